@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project needs to build, test and run.
+# Safe to run again: packages already present are left as they are.
+set -euo pipefail
+
+packages=(
+  # toolchain and test/benchmark libraries
+  build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # JUCE (7.x) with CMake support, juceaide and the LV2 helper
+  juce-modules-source juce-tools
+  # what JUCE's GUI, audio and plug-in code links on Linux
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libgl-dev
+  libflac-dev libvorbis-dev libogg-dev zlib1g-dev libcurl4-openssl-dev
+  # a fixed font so rendered text looks the same on every machine
+  fonts-dejavu-core
+  # headless display for GUI tests and the LV2 helper, and a real LV2 host
+  xvfb xauth jalv jackd2
+  # inspecting renders and audio by hand and in tests
+  imagemagick sox python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace velloran::dsp
+{
+
+// Second-order section, transposed direct form II, coefficients normalised by a0.
+// Coefficients are shared between channels; the state is per channel (or per lane).
+template <typename T>
+struct BiquadSectionT
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+    double a1 = 0.0, a2 = 0.0;
+    T z1 {}, z2 {};
+
+    T process (T x)
+    {
+        const T y = x * b0 + z1;
+        z1 = x * b1 - y * a1 + z2;
+        z2 = x * b2 - y * a2;
+        return y;
+    }
+
+    void clearState() { z1 = T {}; z2 = T {}; }
+    void setIdentityCoefficients() { b0 = 1.0; b1 = b2 = a1 = a2 = 0.0; }
+
+    template <typename Other>
+    void copyCoefficientsFrom (const BiquadSectionT<Other>& other)
+    {
+        b0 = other.b0; b1 = other.b1; b2 = other.b2; a1 = other.a1; a2 = other.a2;
+    }
+};
+
+using BiquadSection = BiquadSectionT<double>;
+
+// First-order allpass section of a polyphase half-band filter.
+template <typename T>
+struct AllpassStageT
+{
+    double coefficient = 0.0;
+    T x1 {}, y1 {};
+
+    T process (T x)
+    {
+        const T y = (x - y1) * coefficient + x1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+
+using AllpassStage = AllpassStageT<double>;
+
+// Two-path polyphase IIR half-band filter: path A holds the even-indexed
+// coefficients, path B the odd-indexed ones.
+template <std::size_t NumCoefficients, typename T>
+struct HalfbandFilterT
+{
+    static_assert (NumCoefficients % 2 == 0, "the two paths need the same length");
+    static constexpr std::size_t pathLength = NumCoefficients / 2;
+
+    std::array<AllpassStageT<T>, pathLength> pathA {};
+    std::array<AllpassStageT<T>, pathLength> pathB {};
+
+    explicit HalfbandFilterT (const std::array<double, NumCoefficients>& coefficients)
+    {
+        for (std::size_t i = 0; i < pathLength; ++i)
+        {
+            pathA[i].coefficient = coefficients[2 * i];
+            pathB[i].coefficient = coefficients[2 * i + 1];
+        }
+    }
+
+    static T run (std::array<AllpassStageT<T>, pathLength>& path, T v)
+    {
+        for (auto& stage : path)
+            v = stage.process (v);
+        return v;
+    }
+
+    T processPathA (T v) { return run (pathA, v); }
+    T processPathB (T v) { return run (pathB, v); }
+
+    void clearState()
+    {
+        for (auto* path : { &pathA, &pathB })
+            for (auto& stage : *path)
+                stage.x1 = stage.y1 = T {};
+    }
+};
+
+inline constexpr std::array<double, 10> halfbandCoefficients10 {
+    0.02687258172659, 0.102119797507627, 0.211864579866344, 0.338965308200052, 0.468227653246424,
+    0.589412494996908, 0.697778130519937, 0.793131252885561, 0.878509052872407, 0.959212529557421
+};
+
+inline constexpr std::array<double, 4> halfbandCoefficients4 {
+    0.046348300464798, 0.183358170316112, 0.411986516014008, 0.757790030715234
+};
+
+// Audio-EQ-cookbook designs used by the engine. A non-positive rate gives identity.
+namespace filterDesign
+{
+    void butterworthLowPass (BiquadSection& section, double cornerHz, double rate);
+    void butterworthHighPass (BiquadSection& section, double cornerHz, double rate);
+    void lowShelf (BiquadSection& section, double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate);
+    void highShelf (BiquadSection& section, double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate);
+}
+
+} // namespace velloran::dsp
