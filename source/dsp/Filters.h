@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LanePair.h"
+
 #include <array>
 #include <cstddef>
 
@@ -15,7 +17,7 @@ struct BiquadSectionT
     double a1 = 0.0, a2 = 0.0;
     T z1 {}, z2 {};
 
-    T process (T x)
+    VELLORAN_INLINE T process (T x)
     {
         const T y = x * b0 + z1;
         z1 = x * b1 - y * a1 + z2;
@@ -42,7 +44,7 @@ struct AllpassStageT
     double coefficient = 0.0;
     T x1 {}, y1 {};
 
-    T process (T x)
+    VELLORAN_INLINE T process (T x)
     {
         const T y = (x - y1) * coefficient + x1;
         x1 = x;
@@ -73,7 +75,7 @@ struct HalfbandFilterT
         }
     }
 
-    static T run (std::array<AllpassStageT<T>, pathLength>& path, T v)
+    VELLORAN_INLINE static T run (std::array<AllpassStageT<T>, pathLength>& path, T v)
     {
         for (auto& stage : path)
             v = stage.process (v);

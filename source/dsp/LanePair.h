@@ -15,6 +15,14 @@
  #define VELLORAN_LANES_SSE2 0
 #endif
 
+// The per-sample stages are small and called in tight loops; inlining them lets
+// the compiler interleave independent work across bands and lanes.
+#if defined(__GNUC__) || defined(__clang__)
+ #define VELLORAN_INLINE inline __attribute__ ((always_inline))
+#else
+ #define VELLORAN_INLINE __forceinline
+#endif
+
 namespace velloran::dsp
 {
 

@@ -34,7 +34,7 @@ namespace detail
 
     // One-pole DC blocker: y = a * prevOut + (in - prevIn) * ((1 + a) * 0.5).
     template <typename T>
-    T blockDc (T in, double a, T& prevIn, T& prevOut)
+    VELLORAN_INLINE T blockDc (T in, double a, T& prevIn, T& prevOut)
     {
         const T y = prevOut * a + (in - prevIn) * ((1.0 + a) * 0.5);
         prevIn = in;
@@ -44,7 +44,7 @@ namespace detail
 
     // Two cascaded one-pole smoothers of the squared signal; returns the peak estimate sqrt(2 * ms).
     template <typename T>
-    T trackEnvelope (T x, double coeff, T& ms1, T& ms2)
+    VELLORAN_INLINE T trackEnvelope (T x, double coeff, T& ms1, T& ms2)
     {
         ms1 = ms1 + (x * x - ms1) * coeff;
         ms2 = ms2 + (ms1 - ms2) * coeff;
@@ -75,7 +75,7 @@ T VelloranEngine::softPlateCeiling (T x)
 }
 
 template <typename T>
-void VelloranEngine::synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band,
+VELLORAN_INLINE void VelloranEngine::synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band,
                                               double w2, double w3, double w4, double w5,
                                               T& h2, T& h3, T& h4, T& h5)
 {
@@ -104,7 +104,7 @@ void VelloranEngine::synthesizeBandHarmonics (T x, T referenceEnvelope, double e
 }
 
 template <typename T>
-VelloranEngine::NonlinearSampleResultT<T> VelloranEngine::processNonlinearSample (T x, RateDomainStateT<T>& state,
+VELLORAN_INLINE VelloranEngine::NonlinearSampleResultT<T> VelloranEngine::processNonlinearSample (T x, RateDomainStateT<T>& state,
                                                                                   double envelopeCoeff, double harmonicSmoothingCoeff,
                                                                                   double w2, double w3, double w4, double w5,
                                                                                   double normalisation, double mix, bool antiImd)

@@ -1,0 +1,54 @@
+#include "AllocationCounter.h"
+#include "EngineTestUtils.h"
+#include "ToneAnalysis.h"
+
+#include <gtest/gtest.h>
+
+namespace velloran::dsp
+{
+namespace
+{
+
+TEST (RealtimeSafety, ProcessNeverAllocates)
+{
+    // Every path: 1x and 4x, anti-IMD on and off, EQ redesigns, taps, paired and odd channels.
+    for (int numChannels : { 1, 2, 3 })
+    {
+        VelloranEngine engine;
+        engine.prepare (48000.0, 512, numChannels);
+        std::vector<std::vector<float>> audio (size_t (numChannels), analysis::makeSine (512, 440.0, 0.9, 48000.0));
+        std::vector<float*> pointers;
+        for (auto& c : audio)
+            pointers.push_back (c.data());
+        std::vector<std::vector<float>> tapStore (5, std::vector<float> (512));
+        HarmonicTapBuffers taps { tapStore[0].data(), tapStore[1].data(), tapStore[2].data(), tapStore[3].data(), tapStore[4].data() };
+
+        const auto presets = VelloranEngine::getFactoryPresets(); // built before counting
+
+        testing::ScopedAllocationCounter counter;
+        for (int block = 0; block < 32; ++block)
+        {
+            auto p = presets[size_t (block % 7)].parameters;
+            p.oversample4x = (block & 1) != 0;
+            p.antiImd = (block & 2) != 0;
+            p.bypass = block == 20;
+            p.warmth = float (block) / 32.0f;
+            engine.setParameters (p);
+            engine.process (pointers.data(), numChannels, 512, (block & 4) != 0 ? &taps : nullptr);
+            if (block == 16)
+                engine.reset();
+        }
+        EXPECT_EQ (counter.getCount(), 0u) << numChannels << " channels";
+    }
+}
+
+TEST (RealtimeSafety, TheCounterSeesAllocations)
+{
+    testing::ScopedAllocationCounter counter;
+    auto* p = new std::vector<int> (100);
+    delete p;
+    EXPECT_GE (counter.getCount(), 2u);
+}
+
+} // namespace
+} // namespace velloran::dsp
