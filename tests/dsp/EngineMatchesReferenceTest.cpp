@@ -254,9 +254,9 @@ std::vector<Case> cases()
         p.bypass = true;
         p.oversample4x = false;
     }));
-    t.push_back(Case("powerSwitchMidStream").from(0).blockSizes({ 128 }).automation([](int, int pos, ref::Params& p) {
-        p.bypass = pos >= 3840 && pos < 8192;
-    }));
+    t.push_back(Case("powerSwitchMidStream").from(0).blockSizes({ 128 })
+                    .with([](ref::Params& p) { p.outputGainDb = -7.0f; })
+                    .automation([](int, int pos, ref::Params& p) { p.bypass = pos >= 3840 && pos < 8192; }));
     t.push_back(Case("powerSwitchMidStream_1x_mono").from(5).mono().blockSizes({ 65 })
                     .with([](ref::Params& p) { p.oversample4x = false; })
                     .automation([](int, int pos, ref::Params& p) { p.bypass = pos < 4000 || pos >= 9000; }));
@@ -296,11 +296,11 @@ std::vector<Case> cases()
                         p.outputGainDb = (block % 10 < 5) ? 6.0f : -3.0f;
                         p.oversample4x = (block / 9) % 2 == 0;
                     }));
-    t.push_back(Case("warmthSweepThroughThresholds").from(0).blockSizes({ 37 })
+    t.push_back(Case("warmthSweepThroughThresholds").from(0).blockSizes({ 37 }).length(0.4)
                     .with([](ref::Params& p) { p.warmth = 0.0f; })
                     .automation([](int, int pos, ref::Params& p) {
-                        // EQ amount rises through 0.0001 and 0.05, then falls back to 0
-                        const double r = pos / 12000.0;
+                        // EQ amount rises through 0.0001 and 0.05, then falls back to 0 and decays below 0.0001
+                        const double r = pos / 7200.0;
                         p.warmth = static_cast<float>(r < 1.0 ? 0.12 * r : 0.0);
                     }));
 
@@ -349,6 +349,8 @@ std::vector<Case> cases()
     t.push_back(Case("partialTaps_mono").from(0).mono().tapMode(Taps::Partial));
     t.push_back(Case("noTaps_stereo").from(1).tapMode(Taps::None).blockSizes({ 99 }));
     t.push_back(Case("threeBuffersTwoPrepared").from(2).chans(2, 3).blockSizes({ 128 }));
+    t.push_back(Case("threeChannels").from(3).chans(3, 3).sig(Signal::Noise).blockSizes({ 256 })
+                    .with([](ref::Params& p) { p.outputGainDb = 2.5f; }));
     t.push_back(Case("oneBufferTwoPrepared").from(6).chans(2, 1).blockSizes({ 128 }));
     t.push_back(Case("prepareWithZeroRateAndChannels").from(0).rate(0.0).chans(0, 1));
     t.push_back(Case("unpreparedPassThrough").from(0).unpreparedFirst().blockSizes({ 256 }));
@@ -502,7 +504,7 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineMatchesReference, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 // ---------------------------------------------------------------------------
 // Sanity checks of the harness itself against the model (so that a broken
