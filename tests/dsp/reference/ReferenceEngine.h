@@ -85,7 +85,7 @@ public:
     int getNumChannels() const { return numChannels; }
 
     // ------------------------------------------------------------------
-    // Building blocks (public so they can be inspected from tests).
+    // Building blocks (public so tests can use them directly).
 
     struct Biquad
     {
