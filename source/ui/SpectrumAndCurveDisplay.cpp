@@ -1,0 +1,389 @@
+#include "SpectrumAndCurveDisplay.h"
+
+#include "DisplayLayout.h"
+#include "Fonts.h"
+#include "Palette.h"
+#include "PluginProcessor.h"
+#include "VelloranEngine.h"
+
+#include <cmath>
+
+namespace velloran
+{
+namespace
+{
+    constexpr float floorDb = -90.0f;
+    constexpr float ceilingDb = 0.0f;
+
+    struct GridLine
+    {
+        float value;
+        float fraction;
+        const char* label;
+    };
+
+    // Fractions of ln (f / 25) / ln (800), and of the -90..0 dB range from the bottom.
+    constexpr GridLine frequencyGrid[] = { { 50.0f, 0.10369293f, "50" }, { 200.0f, 0.31107885f, "200" }, { 1000.0f, 0.55184644f, "1k" },
+                                           { 5000.0f, 0.79261410f, "5k" }, { 15000.0f, 0.95696348f, "15k" } };
+    constexpr GridLine levelGrid[] = { { -24.0f, 0.73333335f, "-24" }, { -48.0f, 0.46666667f, "-48" }, { -72.0f, 0.2f, "-72" } };
+
+    juce::PathStrokeType roundStroke (float thickness)
+    {
+        return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+    }
+
+    juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
+}
+
+const std::array<SpectrumAndCurveDisplay::HarmonicLineStyle, 5> SpectrumAndCurveDisplay::harmonicLineStyles { {
+    { 1, "1st", 0xffeae4da, 1.5f, true },
+    { 2, "2nd", 0xffffb03b, 1.8f, false },
+    { 3, "3rd", 0xffff6436, 1.8f, false },
+    { 4, "4th", 0xfff5e05b, 1.5f, false },
+    { 5, "5th", 0xffff4571, 1.5f, false },
+} };
+
+SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (VelloranAudioProcessor& p) : processor (p)
+{
+    window.resize (fftSize);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.getRawDataPointer(), (size_t) fftSize,
+                                                              juce::dsp::WindowingFunction<float>::hann, true);
+    for (auto& spectrum : spectrumDb)
+        spectrum.fill (floorDb);
+
+    splitButton.setToggleState (true, juce::dontSendNotification);
+    splitButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    splitButton.setTooltip ("Toggle separate live spectrum lines for 1st, 2nd, 3rd, 4th, and 5th harmonic orders");
+    splitButton.onClick = [this] { repaint(); };
+    addAndMakeVisible (splitButton);
+}
+
+SpectrumAndCurveDisplay::~SpectrumAndCurveDisplay() = default;
+
+void SpectrumAndCurveDisplay::resized()
+{
+    splitButton.setBounds (displayLayout::splitButtonBounds (getWidth(), getHeight()));
+}
+
+//==============================================================================
+juce::String SpectrumAndCurveDisplay::curveModeLabel (const dsp::TubeParameters& p)
+{
+    const float even = p.h2 + p.h4;
+    const float odd = p.h3 + p.h5;
+    const float total = even + odd;
+    if (! (total > 0.01f && ! p.bypass && p.drive > 0.01f && p.mix > 0.01f))
+        return "LINEAR";
+    if (even > 1.6f * odd)
+        return "ASYM / EVEN";
+    if (odd > 1.6f * even)
+        return "SYM / ODD";
+    return "HYBRID TUBE";
+}
+
+float SpectrumAndCurveDisplay::oddShare (const dsp::TubeParameters& p)
+{
+    const float total = (p.h2 + p.h4) + (p.h3 + p.h5);
+    return total > 0.0001f ? (p.h3 + p.h5) / total : 0.0f;
+}
+
+juce::Colour SpectrumAndCurveDisplay::thdBadgeColour (float thdPercent, bool poweredOff)
+{
+    if (poweredOff)
+        return Palette::textMuted;
+    if (thdPercent > 14.0f)
+        return juce::Colour (0xffff4d4d);
+    return thdPercent > 8.0f ? Palette::oddCopper : Palette::evenAmber;
+}
+
+//==============================================================================
+void SpectrumAndCurveDisplay::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    drawSpectrumPanel (g, bounds.withWidth (displayLayout::spectrumPanelWidth (bounds.getWidth())));
+
+    const auto curvePanel = displayLayout::curvePanel (bounds);
+    drawPanelFrame (g, curvePanel, "TUBE TRANSFER CURVE");
+    drawTransferCurve (g, curvePanel);
+}
+
+void SpectrumAndCurveDisplay::drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const
+{
+    g.setColour (Palette::displayBg);
+    g.fillRoundedRectangle (area, 8.0f);
+    g.setColour (Palette::panelBorder);
+    g.drawRoundedRectangle (area, 8.0f, 1.2f);
+
+    g.setColour (Palette::textMuted);
+    g.setFont (makeFont (10.5f));
+    g.drawText (title, displayLayout::titleBox (area), juce::Justification::left, false);
+}
+
+void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    drawPanelFrame (g, area, "LIVE OUTPUT SPECTRUM");
+
+    const auto p = processor.snapshotParameters();
+    const auto readout = dsp::VelloranEngine::computeHarmonicReadout (p);
+
+    // THD badge
+    {
+        const auto badge = displayLayout::thdBadge (area);
+        const auto c = thdBadgeColour (readout.thdPercent, p.bypass);
+        g.setColour (alpha (c, p.bypass ? 0x14 : 0x26));
+        g.fillRoundedRectangle (badge, 4.0f);
+        g.setColour (alpha (c, p.bypass ? 0x59 : 0xa6));
+        g.drawRoundedRectangle (badge, 4.0f, 0.9f);
+        g.setColour (c);
+        g.setFont (makeFont (10.5f));
+        g.drawText ("THD " + juce::String ((double) readout.thdPercent, 1) + "%", badge, juce::Justification::centred, false);
+    }
+
+    const auto layout = displayLayout::spectrumPlot (area);
+    const auto plot = layout.plot;
+    const float px = plot.getX(), py = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float pb = plot.getBottom();
+    const float lw = layout.levelLabelWidth, fh = layout.frequencyLabelHeight;
+
+    g.setFont (makeFont (9.5f, false));
+    for (const auto& line : frequencyGrid)
+    {
+        const float x = px + pw * line.fraction;
+        g.setColour (alpha (Palette::panelBorder, 0x8c));
+        g.drawVerticalLine (juce::roundToInt (x), py, pb);
+        g.setColour (alpha (Palette::textMuted, 0xcc));
+        g.drawText (line.label, juce::Rectangle<float> (x - 16.0f, pb, 32.0f, fh), juce::Justification::centred, false);
+    }
+
+    g.setFont (makeFont (9.0f, false));
+    g.setColour (alpha (Palette::textMuted, 0xd1));
+    g.drawText ("0dB", juce::Rectangle<float> (area.getX() + 10.0f, py - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
+    for (const auto& line : levelGrid)
+    {
+        const float y = pb - line.fraction * ph;
+        g.setColour (alpha (Palette::panelBorder, 0x73));
+        g.drawHorizontalLine (juce::roundToInt (y), px, px + pw);
+        g.setColour (alpha (Palette::textMuted, 0xd1));
+        g.drawText (line.label, juce::Rectangle<float> (area.getX() + 10.0f, y - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
+    }
+
+    const double binWidthHz = displayLayout::analysisBinWidthHz (processor.preparedSampleRate.load (std::memory_order_relaxed));
+
+    if (! splitButton.getToggleState())
+    {
+        juce::Path line, fill;
+        float peak = floorDb;
+        traceSpectrumCurve (spectrumDb[0], plot, floorDb, ceilingDb, binWidthHz, line, &fill, peak);
+        g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0x5c), px, py, alpha (Palette::oddCopper, 0x08), px, pb, false));
+        g.fillPath (fill);
+        g.setColour (Palette::evenAmber);
+        g.strokePath (line, roundStroke (1.8f));
+
+        // Legend: each order's effective weight (weight x drive^2 x mix) as a bar.
+        struct Item { const char* label; float value; juce::Colour colour; };
+        const Item items[] = { { "2nd", readout.h2 / 0.36f, Palette::evenAmber }, { "3rd", readout.h3 / 0.30f, Palette::oddCopper },
+                               { "4th", readout.h4 / 0.22f, Palette::evenAmber }, { "5th", readout.h5 / 0.18f, Palette::oddCopper } };
+        g.setFont (makeFont (9.5f));
+        for (int i = 0; i < 4; ++i)
+        {
+            const float xi = px + 4.0f + 36.0f * (float) i, yi = py + 2.0f;
+            const auto& item = items[i];
+            g.setColour (alpha (Palette::panelBg, 0xbf));
+            g.fillRoundedRectangle (xi, yi, 32.0f, 22.0f, 3.0f);
+            g.setColour (alpha (item.colour, 0xd9));
+            g.fillRoundedRectangle (xi + 2.0f, yi + 16.5f, 28.0f * juce::jlimit (0.0f, 1.0f, item.value), 3.0f, 1.5f);
+            g.setColour (alpha (item.colour, 0xf2));
+            g.drawText (item.label, juce::Rectangle<float> (xi, yi, 32.0f, 16.5f), juce::Justification::centred, false);
+        }
+        return;
+    }
+
+    for (const auto& style : harmonicLineStyles)
+    {
+        const juce::Colour colour (style.colour);
+        juce::Path line, fill;
+        float peak = floorDb;
+        traceSpectrumCurve (spectrumDb[(size_t) style.order], plot, floorDb, ceilingDb, binWidthHz, line,
+                            style.filled ? &fill : nullptr, peak);
+        if (style.filled)
+        {
+            g.setGradientFill (juce::ColourGradient (alpha (colour, 0x29), px, py, alpha (colour, 0x03), px, pb, false));
+            g.fillPath (fill);
+            g.setColour (alpha (colour, 0xb8));
+            g.strokePath (line, roundStroke (style.lineWidth));
+        }
+        else if (peak > -88.5f)
+        {
+            g.setColour (alpha (colour, 0x3d));
+            g.strokePath (line, roundStroke (style.lineWidth + 2.2f));
+            g.setColour (alpha (colour, 0xf2));
+            g.strokePath (line, roundStroke (style.lineWidth));
+        }
+    }
+
+    g.setFont (makeFont (9.5f));
+    for (size_t i = 0; i < harmonicLineStyles.size(); ++i)
+    {
+        const auto& style = harmonicLineStyles[i];
+        const juce::Colour colour (style.colour);
+        const float xi = px + 4.0f + 39.0f * (float) i, yi = py + 2.0f, cy = yi + 7.5f;
+        g.setColour (alpha (Palette::panelBg, 0xc7));
+        g.fillRoundedRectangle (xi, yi, 36.0f, 15.0f, 3.0f);
+        g.setColour (colour);
+        g.fillRoundedRectangle (xi + 4.0f, cy - 1.2f, 8.0f, 2.4f, 1.0f);
+        g.setColour (colour.brighter (0.15f));
+        g.drawText (style.label, juce::Rectangle<float> (xi + 13.0f, yi, 23.0f, 15.0f), juce::Justification::centredLeft, false);
+    }
+}
+
+void SpectrumAndCurveDisplay::traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area,
+                                                  float floor, float ceiling, double binWidthHz,
+                                                  juce::Path& line, juce::Path* fill, float& peakDb) const
+{
+    const float ax = area.getX(), ay = area.getY(), aw = area.getWidth(), ah = area.getHeight();
+    const float ab = ay + ah;
+    const int n = juce::jmax (32, (int) aw);
+    peakDb = floor;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = (float) i / (float) (n - 1);
+        const float f = std::pow (10.0f, t * 2.90309f + 1.39794f); // 25 x 800^t Hz
+        const auto b = (float) ((double) f / binWidthHz);
+        const int k = juce::jlimit (1, numBins - 2, (int) b);
+        const float u = juce::jlimit (0.0f, 1.0f, b - (float) k);
+        const float d = spectrum[(size_t) k] * (1.0f - u) + spectrum[(size_t) k + 1] * u;
+        peakDb = juce::jmax (d, peakDb);
+
+        const float v = juce::jlimit (0.0f, 1.0f, (d - floor) / (ceiling - floor));
+        const float x = ax + t * aw, y = ab - v * ah;
+
+        if (i == 0)
+        {
+            line.startNewSubPath (x, y);
+            if (fill != nullptr)
+            {
+                fill->startNewSubPath (x, ab);
+                fill->lineTo (x, y);
+            }
+        }
+        else
+        {
+            line.lineTo (x, y);
+            if (fill != nullptr)
+                fill->lineTo (x, y);
+        }
+    }
+
+    if (fill != nullptr)
+    {
+        fill->lineTo (ax + aw, ab);
+        fill->closeSubPath();
+    }
+}
+
+void SpectrumAndCurveDisplay::drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const
+{
+    const auto square = displayLayout::curveSquare (curvePanel);
+    const float sx = square.getX(), sy = square.getY(), side = square.getWidth();
+    const float sr = sx + side, sb = sy + side;
+
+    g.setColour (alpha (Palette::panelBorder, 0xbf));
+    g.drawHorizontalLine (juce::roundToInt (sy + side * 0.5f), sx, sr);
+    g.drawVerticalLine (juce::roundToInt (sx + side * 0.5f), sy, sb);
+    g.drawRect (square, 0.8f);
+
+    juce::Path unity, dashes;
+    unity.startNewSubPath (sx, sb);
+    unity.lineTo (sr, sy);
+    const float dashLengths[] = { 4.0f, 4.0f };
+    juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashes, unity, dashLengths, 2, juce::AffineTransform());
+    g.setColour (alpha (Palette::textMuted, 0x61));
+    g.fillPath (dashes);
+
+    const auto p = processor.snapshotParameters();
+    juce::Path curve;
+    for (int i = 0; i <= 128; ++i)
+    {
+        const double x = i == 0 ? -1.0 : -1.0 + i / 64.0;
+        const double y = dsp::VelloranEngine::evaluateTransferCurve (x, p);
+        const auto v = (float) ((juce::jlimit (-1.05, 1.05, y) + 1.0) * 0.5);
+        const juce::Point<float> point (sx + (float) ((x + 1.0) * 0.5) * side, sb - v * side);
+        if (i == 0)
+            curve.startNewSubPath (point);
+        else
+            curve.lineTo (point);
+    }
+
+    const auto cc = Palette::evenAmber.interpolatedWith (Palette::oddCopper, oddShare (p));
+    g.setColour (alpha (cc, 0x47));
+    g.strokePath (curve, roundStroke (5.5f));
+    g.setColour (cc);
+    g.strokePath (curve, roundStroke (2.2f));
+
+    g.setColour (alpha (cc, 0xe6));
+    g.setFont (makeFont (9.5f));
+    g.drawText (curveModeLabel (p), displayLayout::titleBox (curvePanel), juce::Justification::right, false);
+}
+
+//==============================================================================
+void SpectrumAndCurveDisplay::updateSpectrum()
+{
+    auto& fifo = processor.analysisFifo;
+    int framesTaken = 0;
+
+    // Empty the ring completely, in slices of at most 1024 frames.
+    for (int ready = fifo.getNumReady(); ready > 0; ready = fifo.getNumReady())
+    {
+        int start1, size1, start2, size2;
+        fifo.prepareToRead (juce::jmin (ready, 1024), start1, size1, start2, size2);
+        for (auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
+            for (int i = start; i < start + size; ++i)
+            {
+                const auto& frame = processor.analysisFrames[(size_t) i];
+                const float fields[] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
+                for (size_t j = 0; j < 6; ++j)
+                    sampleRings[j][(size_t) ringWritePos] = fields[j];
+                ringWritePos = (ringWritePos + 1) % fftSize;
+            }
+        fifo.finishedRead (size1 + size2);
+        framesTaken += size1 + size2;
+    }
+
+    if (framesTaken == 0)
+    {
+        for (auto& spectrum : spectrumDb)
+            for (auto& value : spectrum)
+                value = juce::jmax (value - 1.5f, floorDb);
+        return;
+    }
+
+    if (! splitButton.getToggleState())
+        analyseRing (0, 0);
+    else
+        for (int r = 1; r <= 5; ++r)
+            analyseRing (r, r);
+}
+
+void SpectrumAndCurveDisplay::analyseRing (int ring, int array)
+{
+    const auto& samples = sampleRings[(size_t) ring];
+    for (int i = 0; i < fftSize; ++i)
+        fftData[(size_t) i] = samples[(size_t) ((ringWritePos + i) % fftSize)];
+    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+
+    for (int i = 0; i < juce::jmin (window.size(), fftSize); ++i)
+        fftData[(size_t) i] *= window[i];
+
+    fft.performFrequencyOnlyForwardTransform (fftData.data());
+
+    auto& spectrum = spectrumDb[(size_t) array];
+    for (size_t k = 0; k < (size_t) numBins; ++k)
+    {
+        const float level = juce::jlimit (floorDb, ceilingDb, 20.0f * std::log10 (juce::jmax (fftData[k] / 512.0f, 0.000001f)));
+        const float old = spectrum[k];
+        spectrum[k] = old < level ? old + 0.55f * (level - old) : old + 0.16f * (level - old);
+    }
+}
+
+} // namespace velloran

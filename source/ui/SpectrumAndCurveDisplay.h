@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "TubeParameters.h"
+
+#include <array>
+
+namespace velloran
+{
+
+class VelloranAudioProcessor;
+
+// The editor's wide display strip: on the left the live output spectrum (whole, or
+// split into the fundamental and each harmonic order) with the THD badge, on the
+// right the tube's static transfer curve. The editor's timer feeds the spectra
+// through updateSpectrum() and repaints; the badge, legend and curve are
+// recomputed from the current parameters on every paint.
+class SpectrumAndCurveDisplay : public juce::Component
+{
+public:
+    explicit SpectrumAndCurveDisplay (VelloranAudioProcessor& processor);
+    ~SpectrumAndCurveDisplay() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Drains the processor's analysis ring and updates the smoothed spectra. Does not repaint.
+    void updateSpectrum();
+
+    void drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const;
+    void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
+    void traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area,
+                             float floorDb, float ceilingDb, double binWidthHz,
+                             juce::Path& line, juce::Path* fill, float& peakDb) const;
+
+    static constexpr int fftOrder = 11;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numBins = fftSize / 2;
+
+    struct HarmonicLineStyle
+    {
+        int order;
+        const char* label;
+        juce::uint32 colour;
+        float lineWidth;
+        bool filled;
+    };
+
+    static const std::array<HarmonicLineStyle, 5> harmonicLineStyles;
+
+    // What the settings sound like, for the curve's label and colour and the THD badge.
+    static juce::String curveModeLabel (const dsp::TubeParameters& p);
+    static float oddShare (const dsp::TubeParameters& p);
+    static juce::Colour thdBadgeColour (float thdPercent, bool poweredOff);
+
+    VelloranAudioProcessor& processor;
+    juce::dsp::FFT fft { fftOrder };
+    juce::Array<float> window;
+    juce::ToggleButton splitButton { "Split" };
+    std::array<std::array<float, fftSize>, 6> sampleRings {};
+    int ringWritePos = 0;
+    std::array<float, 2 * fftSize> fftData {};
+    std::array<std::array<float, numBins>, 6> spectrumDb;
+
+private:
+    void drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const;
+    void analyseRing (int ring, int array);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAndCurveDisplay)
+};
+
+} // namespace velloran

@@ -1,0 +1,228 @@
+#include "TubeVisualComponent.h"
+
+#include "Fonts.h"
+#include "Palette.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace velloran
+{
+namespace
+{
+    constexpr std::array<TubeMeta, 7> kMeta { {
+        { "300B", "SINGLE-ENDED TRIODE", 0.498f, 0.587f, false },
+        { "EL34", "SINGLE-ENDED PENTODE", 0.495f, 0.43f, true },
+        { "KT88", "PUSH-PULL TETRODE", 0.496f, 0.531f, true },
+        { "12AX7", "DUAL-TRIODE PREAMP", 0.5f, 0.577f, false },
+        { "2A3", "DIRECT-HEATED TRIODE", 0.507f, 0.467f, false },
+        { "6L6GC", "PUSH-PULL BEAM TETRODE", 0.496f, 0.546f, true },
+        { "6SN7GT", "DUAL-TRIODE LINE STAGE", 0.505f, 0.43f, false },
+    } };
+
+    struct ImageResource
+    {
+        const char* data;
+        int size;
+    };
+
+    // dark, lit, bloom of each model, in model order.
+    const std::array<std::array<ImageResource, 3>, 7> imageResources { {
+        { { { BinaryData::tube_300b_dark_png, BinaryData::tube_300b_dark_pngSize }, { BinaryData::tube_300b_lit_png, BinaryData::tube_300b_lit_pngSize }, { BinaryData::tube_300b_bloom_png, BinaryData::tube_300b_bloom_pngSize } } },
+        { { { BinaryData::tube_el34_dark_png, BinaryData::tube_el34_dark_pngSize }, { BinaryData::tube_el34_lit_png, BinaryData::tube_el34_lit_pngSize }, { BinaryData::tube_el34_bloom_png, BinaryData::tube_el34_bloom_pngSize } } },
+        { { { BinaryData::tube_kt88_dark_png, BinaryData::tube_kt88_dark_pngSize }, { BinaryData::tube_kt88_lit_png, BinaryData::tube_kt88_lit_pngSize }, { BinaryData::tube_kt88_bloom_png, BinaryData::tube_kt88_bloom_pngSize } } },
+        { { { BinaryData::tube_12ax7_dark_png, BinaryData::tube_12ax7_dark_pngSize }, { BinaryData::tube_12ax7_lit_png, BinaryData::tube_12ax7_lit_pngSize }, { BinaryData::tube_12ax7_bloom_png, BinaryData::tube_12ax7_bloom_pngSize } } },
+        { { { BinaryData::tube_2a3_dark_png, BinaryData::tube_2a3_dark_pngSize }, { BinaryData::tube_2a3_lit_png, BinaryData::tube_2a3_lit_pngSize }, { BinaryData::tube_2a3_bloom_png, BinaryData::tube_2a3_bloom_pngSize } } },
+        { { { BinaryData::tube_6l6gc_dark_png, BinaryData::tube_6l6gc_dark_pngSize }, { BinaryData::tube_6l6gc_lit_png, BinaryData::tube_6l6gc_lit_pngSize }, { BinaryData::tube_6l6gc_bloom_png, BinaryData::tube_6l6gc_bloom_pngSize } } },
+        { { { BinaryData::tube_6sn7_dark_png, BinaryData::tube_6sn7_dark_pngSize }, { BinaryData::tube_6sn7_lit_png, BinaryData::tube_6sn7_lit_pngSize }, { BinaryData::tube_6sn7_bloom_png, BinaryData::tube_6sn7_bloom_pngSize } } },
+    } };
+
+    juce::Image load (const ImageResource& r) { return juce::ImageCache::getFromMemory (r.data, r.size); }
+
+    juce::Colour alpha (juce::Colour c, float a) { return c.withAlpha (a); }
+    juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
+
+    void fillRadial (juce::Graphics& g, juce::Colour inner, float cx, float cy, juce::Colour outer, float ex, float ey,
+                     juce::Rectangle<float> ellipseOrArea, bool ellipse)
+    {
+        g.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, ex, ey, true));
+        if (ellipse)
+            g.fillEllipse (ellipseOrArea);
+        else
+            g.fillRect (ellipseOrArea);
+    }
+}
+
+TubeVisualComponent::TubeVisualComponent()
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTooltip ("Click to swap vacuum tube presets");
+
+    for (size_t m = 0; m < images.size(); ++m)
+    {
+        images[m].dark = load (imageResources[m][0]);
+        images[m].lit = load (imageResources[m][1]);
+        images[m].bloom = load (imageResources[m][2]);
+    }
+}
+
+TubeVisualComponent::~TubeVisualComponent() = default;
+
+const TubeMeta& TubeVisualComponent::getMeta (TubeModel model)
+{
+    return kMeta[(size_t) model];
+}
+
+void TubeVisualComponent::setTubeIndex (int index)
+{
+    const int clamped = juce::jlimit (0, 6, index);
+    if (clamped == tubeIndex)
+        return;
+    tubeIndex = clamped;
+    repaint();
+}
+
+void TubeVisualComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasDraggedSinceMouseDown() && onTubeClicked)
+        onTubeClicked();
+}
+
+void TubeVisualComponent::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const float cx = 0.5f * W;
+
+    // Glow with a slow, irregular flicker.
+    const float flicker = 1.0f + 0.022f * std::sin (animationPhase) + 0.012f * std::sin (2.6f * animationPhase);
+    const float G = juce::jlimit (0.0f, 1.15f, flicker * brightness);
+    const float glow = juce::jmin (G, 1.0f);
+    const auto& meta = kMeta[(size_t) tubeIndex];
+    const auto& layers = images[(size_t) tubeIndex];
+
+    // Amber towards orange-red as the odd share grows; c2 is the hotter core.
+    const auto c1 = juce::Colour (0xffffb547).interpolatedWith (juce::Colour (0xffff5f24), 0.68f * oddBalance);
+    const auto c2 = c1.interpolatedWith (juce::Colour (0xfffff2cc), 0.55f);
+    const auto clear = c1.withAlpha ((juce::uint8) 0);
+
+    {
+        juce::Graphics::ScopedSaveState clipState (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (0.0f, 0.0f, W, H, 10.0f);
+        g.reduceClipRegion (clip);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0b0a0e), cx, 0.0f, juce::Colour (0xff050407), cx, H, false));
+        g.fillRect (0.0f, 0.0f, W, H);
+
+        // Layout: header, the image box standing on the floor line, the floor strip.
+        const float hT = juce::jmin (juce::jmax (H - 12.0f, 0.0f), 14.0f);
+        const juce::Rectangle<float> header (6.0f, 6.0f, juce::jmax (W - 12.0f, 0.0f), hT);
+        const float available = juce::jmax ((H - 38.0f) - (6.0f + hT) + 4.0f, 40.0f);
+        const bool widthLimited = 0.7647059f * available > W - 10.0f;
+        const float iw = widthLimited ? W - 10.0f : 0.7647059f * available;
+        const float ih = widthLimited ? (W - 10.0f) / 0.7647059f : available;
+        const juce::Rectangle<float> imageBox (cx - 0.5f * iw, (H - 38.0f) - ih + 4.0f, iw, ih);
+        const float gx = imageBox.getX() + meta.glowX * iw;
+        const float gy = imageBox.getY() + meta.glowY * ih;
+
+        if (G > 0.02f)
+        {
+            const float r1 = (0.36f * glow + 0.58f) * juce::jmax (W, H);
+            fillRadial (g, alpha (c1, 0.46f * glow), gx, gy, clear, gx + r1, gy + 0.85f * r1, { 0.0f, 0.0f, W, H }, false);
+
+            const float r2 = (0.25f * glow + 0.48f) * iw;
+            fillRadial (g, alpha (c2, 0.38f * glow), gx, gy, clear, gx + r2, gy + r2, { gx - r2, gy - r2, 2.0f * r2, 2.0f * r2 }, true);
+
+            if (meta.hasBlueGlow && glow > 0.32f)
+            {
+                const float a = 0.24f * (glow - 0.32f) / 0.68f;
+                const float r3 = 0.65f * iw;
+                const auto centre = imageBox.getCentre();
+                const juce::Colour blue (0xff4da6ff);
+                fillRadial (g, alpha (blue, a), centre.x, centre.y, blue.withAlpha ((juce::uint8) 0), centre.x + r3, centre.y,
+                            { centre.x - r3, centre.y - r3, 2.0f * r3, 2.0f * r3 }, true);
+            }
+        }
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b1822), cx, H - 38.0f, juce::Colour (0xff0b0a0e), cx, H, false));
+        g.fillRect (0.0f, H - 40.0f, W, 40.0f);
+
+        g.setColour (Palette::panelBorder.interpolatedWith (c1, 0.55f * glow).withAlpha ((juce::uint8) 0xa6));
+        g.drawHorizontalLine (juce::roundToInt (H - 38.0f), 4.0f, W - 4.0f);
+
+        if (G > 0.02f)
+        {
+            const float rw = (0.32f * glow + 0.62f) * W, rh = 12.0f * glow + 26.0f;
+            fillRadial (g, alpha (c1, 0.42f * glow), cx, H - 34.0f, clear, cx + 0.5f * rw, H - 38.0f + rh,
+                        { cx - 0.5f * rw, H - 40.0f, rw, rh }, true);
+
+            if (layers.bloom.isValid())
+            {
+                // The glow mirrored in the floor, squeezed to 42 % below the separator.
+                juce::Graphics::ScopedSaveState reflectionState (g);
+                g.reduceClipRegion (0, juce::roundToInt (H - 40.0f), juce::roundToInt (W), 40);
+                g.addTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, -0.42f, 1.42f * (H - 38.0f) + 2.0f));
+                g.setOpacity (0.45f * glow);
+                g.drawImage (layers.bloom, imageBox, juce::RectanglePlacement::stretchToFit);
+            }
+        }
+
+        const juce::Rectangle<float> socket (cx - 0.34f * iw, H - 41.5f, 0.68f * iw, 9.0f);
+        g.setColour (juce::Colour (0xcc050407));
+        g.fillEllipse (socket);
+        g.setColour (juce::Colour (0x33ffffff).interpolatedWith (c1, 0.35f * glow));
+        g.drawEllipse (socket, 0.9f);
+
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        if (layers.dark.isValid())
+        {
+            g.setOpacity (1.0f);
+            g.drawImage (layers.dark, imageBox, juce::RectanglePlacement::stretchToFit);
+        }
+        if (layers.lit.isValid() && G > 0.01f)
+        {
+            g.setOpacity (juce::jmin (1.12f * std::pow (glow, 0.78f), 1.0f));
+            g.drawImage (layers.lit, imageBox, juce::RectanglePlacement::stretchToFit);
+        }
+        if (layers.bloom.isValid() && G > 0.04f)
+        {
+            g.setOpacity (juce::jmin (0.92f * std::pow (G, 1.05f), 1.0f));
+            g.drawImage (layers.bloom, imageBox, juce::RectanglePlacement::stretchToFit);
+        }
+        if (layers.bloom.isValid() && G > 0.35f)
+        {
+            // Overdriven: the bloom's shape flooded with the glow colour, and a hot core.
+            const float e = juce::jmin (1.25f * (G - 0.35f), 0.95f);
+            g.setColour (alpha (c1, 0.75f * e));
+            const auto grown = imageBox.expanded (0.045f * e * iw, 0.035f * e * ih);
+            g.drawImageTransformed (layers.bloom,
+                                    juce::AffineTransform::scale (grown.getWidth() / (float) layers.bloom.getWidth(),
+                                                                  grown.getHeight() / (float) layers.bloom.getHeight())
+                                        .translated (grown.getX(), grown.getY()),
+                                    true);
+
+            const float rc = (0.16f * e + 0.24f) * iw;
+            fillRadial (g, alpha (c2, 0.32f * e), gx, gy, clear, gx + rc, gy + rc, { gx - rc, gy - rc, 2.0f * rc, 2.0f * rc }, true);
+        }
+
+        g.setOpacity (1.0f);
+        g.setColour (poweredOff ? alpha (Palette::textMuted, 0x8c) : alpha (c1, 0xd9));
+        g.setFont (makeFont (9.5f));
+        g.drawText (poweredOff ? "POWER OFF" : "VACUUM TUBE", header, juce::Justification::centred, false);
+
+        const float textWidth = juce::jmax (W - 16.0f, 0.0f);
+        g.setColour (Palette::textPrimary);
+        g.setFont (makeFont (12.5f));
+        g.drawText (meta.name, juce::Rectangle<float> (8.0f, H - 36.0f, textWidth, 16.0f), juce::Justification::centred, false);
+
+        g.setColour (Palette::textMuted.interpolatedWith (c1, 0.28f * glow));
+        g.setFont (makeFont (9.0f));
+        g.drawText (meta.topology, juce::Rectangle<float> (8.0f, H - 20.0f, textWidth, 16.0f), juce::Justification::centred, false);
+    }
+
+    g.setColour (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow));
+    g.drawRoundedRectangle (0.6f, 0.6f, juce::jmax (W - 1.2f, 0.0f), juce::jmax (H - 1.2f, 0.0f), 10.0f, 1.3f);
+}
+
+} // namespace velloran

@@ -1,0 +1,194 @@
+#include "DisplayLayout.h"
+#include "Palette.h"
+#include "SpectrumAndCurveDisplay.h"
+#include "TubeLookAndFeel.h"
+#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velloran
+{
+namespace
+{
+
+using namespace uitest;
+
+TEST (DisplayLayout, GeometryAtTheEditorSizeAndWhenNarrow)
+{
+    const juce::Rectangle<float> full (0.0f, 0.0f, 832.0f, 148.0f);
+    const float s = displayLayout::spectrumPanelWidth (832.0f);
+    EXPECT_FLOAT_EQ (s, 493.2f);
+
+    const auto plot = displayLayout::spectrumPlot (full.withWidth (s));
+    EXPECT_EQ (plot.plot.getPosition(), juce::Point<float> (38.0f, 28.0f));
+    EXPECT_FLOAT_EQ (plot.plot.getHeight(), 96.0f);
+    EXPECT_FLOAT_EQ (plot.plot.getBottom() + plot.frequencyLabelHeight, 138.0f);
+
+    const auto badge = displayLayout::thdBadge (full.withWidth (s));
+    EXPECT_FLOAT_EQ (badge.getWidth(), 92.0f);
+    EXPECT_FLOAT_EQ (badge.getHeight(), 18.0f);
+    EXPECT_FLOAT_EQ (badge.getY(), 5.0f);
+
+    EXPECT_EQ (displayLayout::splitButtonBounds (832, 148), juce::Rectangle<int> (319, 4, 64, 20));
+
+    const auto curve = displayLayout::curvePanel (full);
+    EXPECT_FLOAT_EQ (curve.getHeight(), 148.0f);
+    EXPECT_FLOAT_EQ (curve.getX(), 503.2f);
+    const auto square = displayLayout::curveSquare (curve);
+    EXPECT_FLOAT_EQ (square.getWidth(), 110.0f);
+    EXPECT_FLOAT_EQ (square.getHeight(), 110.0f);
+    EXPECT_FLOAT_EQ (square.getY(), 28.0f);
+
+    // At 90 px the spectrum panel is 48 wide and its plot has no width left.
+    EXPECT_FLOAT_EQ (displayLayout::spectrumPanelWidth (90.0f), 48.0f);
+    EXPECT_FLOAT_EQ (displayLayout::spectrumPlot ({ 0.0f, 0.0f, 48.0f, 148.0f }).plot.getWidth(), 0.0f);
+
+    EXPECT_DOUBLE_EQ (displayLayout::analysisBinWidthHz (8000.0), 22050.0 / 2048.0);
+    EXPECT_DOUBLE_EQ (displayLayout::analysisBinWidthHz (48000.0), 48000.0 / 2048.0);
+}
+
+TEST (DisplayText, ModeLabelsAndBadgeColoursFollowTheSettings)
+{
+    struct Case { float h2, h3, h4, h5, drive, mix; bool bypass; const char* label; };
+    const Case cases[] = {
+        { 0.85f, 0.06f, 0.05f, 0.0f, 0.38f, 1.0f, false, "ASYM / EVEN" },
+        { 0.0f, 1.0f, 0.0f, 0.0f, 0.42f, 1.0f, false, "SYM / ODD" },
+        { 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 1.0f, false, "HYBRID TUBE" },
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, false, "LINEAR" },
+        { 0.85f, 0.0f, 0.0f, 0.0f, 0.005f, 1.0f, false, "LINEAR" },
+        { 0.85f, 0.0f, 0.0f, 0.0f, 0.5f, 0.005f, false, "LINEAR" },
+        { 0.85f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, true, "LINEAR" },
+    };
+    for (const auto& c : cases)
+    {
+        dsp::TubeParameters p;
+        p.h2 = c.h2; p.h3 = c.h3; p.h4 = c.h4; p.h5 = c.h5; p.drive = c.drive; p.mix = c.mix; p.bypass = c.bypass;
+        EXPECT_EQ (SpectrumAndCurveDisplay::curveModeLabel (p), juce::String (c.label)) << c.label;
+    }
+
+    dsp::TubeParameters equal;
+    equal.h2 = equal.h3 = 0.5f;
+    equal.h4 = equal.h5 = 0.0f;
+    EXPECT_FLOAT_EQ (SpectrumAndCurveDisplay::oddShare (equal), 0.5f);
+
+    struct Badge { float thd; bool off; juce::Colour colour; };
+    const Badge badges[] = { { 8.0f, false, Palette::evenAmber }, { 8.01f, false, Palette::oddCopper }, { 14.0f, false, Palette::oddCopper },
+                             { 14.01f, false, juce::Colour (0xffff4d4d) }, { 20.0f, true, Palette::textMuted } };
+    for (const auto& b : badges)
+        EXPECT_EQ (SpectrumAndCurveDisplay::thdBadgeColour (b.thd, b.off), b.colour) << b.thd;
+}
+
+struct DisplayFixture : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VelloranAudioProcessor processor;
+    TubeLookAndFeel lookAndFeel;
+    SpectrumAndCurveDisplay display { processor };
+
+    DisplayFixture() { display.setLookAndFeel (&lookAndFeel); }
+    ~DisplayFixture() override { display.setLookAndFeel (nullptr); }
+
+    // Writes frames into the analysis ring as the audio thread would.
+    void pushFrames (int count, double frequency, float amplitude, double sampleRate = 48000.0)
+    {
+        int start1, size1, start2, size2;
+        processor.analysisFifo.prepareToWrite (count, start1, size1, start2, size2);
+        for (auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
+            for (int i = 0; i < size; ++i)
+            {
+                const float v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) writtenSoFar++ / sampleRate);
+                processor.analysisFrames[(size_t) (start + i)] = { v, v, 0.5f * v, 0.0f, 0.0f, 0.0f };
+            }
+        processor.analysisFifo.finishedWrite (size1 + size2);
+    }
+
+    long writtenSoFar = 0;
+};
+
+TEST_F (DisplayFixture, SteadySineOnABinCentreReadsZeroDecibels)
+{
+    display.splitButton.setToggleState (false, juce::dontSendNotification);
+    const int bin = 100;
+    const double frequency = bin * 48000.0 / 2048.0;
+    float previous = -90.0f;
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        pushFrames (1600, frequency, 0.5f);
+        display.updateSpectrum();
+        EXPECT_GE (display.spectrumDb[0][bin], previous - 1e-3f) << "approaches from below, tick " << tick;
+        previous = display.spectrumDb[0][bin];
+    }
+    EXPECT_NEAR (display.spectrumDb[0][bin], 0.0f, 0.05f);
+    EXPECT_LT (display.spectrumDb[0][bin + 10], -40.0f);
+    EXPECT_EQ (display.spectrumDb[1][bin], -90.0f) << "per-order spectra are frozen while Split is off";
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0) << "each tick empties the ring";
+}
+
+TEST_F (DisplayFixture, EmptyRingFallsToTheFloorAndSplitFreezesTheOthers)
+{
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        pushFrames (1600, 1000.0, 0.5f);
+        display.updateSpectrum();
+    }
+    const auto fundamentalAfterSplit = display.spectrumDb[1];
+    EXPECT_GT (*std::max_element (fundamentalAfterSplit.begin(), fundamentalAfterSplit.end()), -10.0f);
+    EXPECT_EQ (display.spectrumDb[0][43], -90.0f) << "the whole-output spectrum is frozen while Split is on";
+
+    display.splitButton.setToggleState (false, juce::dontSendNotification);
+    pushFrames (1600, 1000.0, 0.5f);
+    display.updateSpectrum();
+    EXPECT_EQ (display.spectrumDb[1], fundamentalAfterSplit);
+
+    const float before = display.spectrumDb[1][43];
+    display.updateSpectrum(); // nothing arrived: everything falls 1.5 dB
+    EXPECT_FLOAT_EQ (display.spectrumDb[1][43], juce::jmax (before - 1.5f, -90.0f));
+    for (int tick = 0; tick < 60; ++tick)
+        display.updateSpectrum();
+    for (const auto& spectrum : display.spectrumDb)
+        for (float v : spectrum)
+            ASSERT_EQ (v, -90.0f);
+}
+
+TEST_F (DisplayFixture, RenderShowsGridBadgeAndLegend)
+{
+    const auto split = render (display, 832, 148);
+    saveArtefact (split, "display-split-on");
+    display.splitButton.setToggleState (false, juce::dontSendNotification);
+    const auto whole = render (display, 832, 148);
+    saveArtefact (whole, "display-split-off");
+
+    // Grid lines inside the plot (px 38, pw 445.2, pb 124, ph 96), away from labels and curves.
+    const auto gridColour = blended (Palette::displayBg, Palette::panelBorder.withAlpha ((juce::uint8) 0x8c));
+    EXPECT_PRED2 (near, whole.getPixelAt (juce::roundToInt (38.0f + 445.2f * 0.55184644f), 90), gridColour);
+    const auto levelColour = blended (Palette::displayBg, Palette::panelBorder.withAlpha ((juce::uint8) 0x73));
+    EXPECT_PRED2 (near, whole.getPixelAt (300, juce::roundToInt (124.0f - 0.46666667f * 96.0f)), levelColour);
+
+    // Default voicing: THD 4.4 % gives the amber badge.
+    const auto badgeFill = blended (Palette::displayBg, Palette::evenAmber.withAlpha ((juce::uint8) 0x26));
+    EXPECT_PRED2 (near, whole.getPixelAt (395, 20), badgeFill);
+
+    // Legend chips: four weight boxes without Split, five colour chips with it.
+    const auto chip = blended (Palette::displayBg, Palette::panelBg.withAlpha ((juce::uint8) 0xbf));
+    EXPECT_PRED2 (near, whole.getPixelAt (38 + 4 + 36 * 3 + 2, 30 + 3), chip);
+    EXPECT_PRED2 (near, split.getPixelAt (38 + 4 + 39 * 4 + 4 + 4, 30 + 7), juce::Colour (0xffff4571)) << "5th swatch";
+}
+
+TEST_F (DisplayFixture, PowerOffShowsAMutedBadgeAndTheIdentityCurve)
+{
+    setParameter (processor, "power", 0.0f);
+    const auto image = render (display, 832, 148);
+    saveArtefact (image, "display-power-off");
+
+    const auto mutedFill = blended (Palette::displayBg, Palette::textMuted.withAlpha ((juce::uint8) 0x14));
+    EXPECT_PRED2 (near, image.getPixelAt (395, 20), mutedFill);
+
+    // The identity curve runs along the diagonal of the 110 px square at (612.6, 28).
+    const auto onDiagonal = image.getPixelAt (juce::roundToInt (612.6f + 55.0f), juce::roundToInt (28.0f + 55.0f));
+    EXPECT_GT (onDiagonal.getRed(), 200) << describe (onDiagonal);
+}
+
+} // namespace
+} // namespace velloran

@@ -1,0 +1,54 @@
+#pragma once
+
+// Shared helpers for the headless component tests: a processor whose parameters
+// can be set by id, rendering a component into an image, and saving renders
+// as PNG artefacts in the build folder to look at.
+
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace velloran::uitest
+{
+
+inline void setParameter (VelloranAudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+inline juce::Image render (juce::Component& component, int width, int height)
+{
+    component.setBounds (0, 0, width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+inline void saveArtefact (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::File (VELLORAN_ARTEFACT_DIR);
+    folder.createDirectory();
+    auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+// Colour of `over` drawn with its alpha onto the opaque `under`.
+inline juce::Colour blended (juce::Colour under, juce::Colour over) { return under.overlaidWith (over); }
+
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
+
+} // namespace velloran::uitest
