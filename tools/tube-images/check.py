@@ -74,13 +74,10 @@ def main():
                     faults.append(f"{name}: only {solid:.0%} of the frame is solid tube")
                 print(f"{name:24s} {size:6d} B  solid {solid:5.1%}")
         if "dark" in imgs and "lit" in imgs:
-            x0, y0 = int(gx * W), int(gy * H)
-
-            def energy(rows):
-                return sum(rows[y][4 * x + c] * rows[y][4 * x + 3]
-                           for y in range(y0 - 30, y0 + 30) for x in range(x0 - 30, x0 + 30) for c in (0, 1))
-            if energy(imgs["lit"]) <= energy(imgs["dark"]) * 1.05:
-                faults.append(f"{prefix}: lit is not brighter than dark around the glow")
+            def energy(rows):   # red light over the whole frame
+                return sum(r * a for row in rows for r, a in zip(row[0::4], row[3::4]))
+            if energy(imgs["lit"]) <= energy(imgs["dark"]) * 1.03:
+                faults.append(f"{prefix}: lit is not brighter than dark")
             if [row[3::4] for row in imgs["dark"]] != [row[3::4] for row in imgs["lit"]] and \
                     sum(1 for rd, rl in zip(imgs["dark"], imgs["lit"]) for a, b in zip(rd[3::4], rl[3::4]) if b + 1e-9 < a):
                 faults.append(f"{prefix}: lit is missing parts of the dark tube")

@@ -15,7 +15,7 @@ OctalBase(16, 21, BakeliteBlack)
   union {
     BoxPlate(9.4, 6.4, 22, 33, 1.4, 0, T_Plate(<0.13, 0.13, 0.13>))
     Grid(3.0, 1.8, 31.5, 56.5, 0.5, 29, 60)
-    Cathode(1.4, 0.6, 31, 57, 1.25)
+    Cathode(1.4, 0.6, 31, 57, 1.6)
     translate x * X
   }
 #end
