@@ -1,8 +1,8 @@
 // 2A3: directly heated triode, ST globe, four-pin base, a harp of filaments.
 #include "tube.inc"
 
-#declare Glow = <0, 66, 0>;
-TubeCamera(Glow, 0.507, 0.467, 154, 7, 900)
+#declare Glow = <0, 71.4, 0>;
+TubeCamera(Glow, 0.507, 0.467, 164, 7, 900)
 
 #declare Prof = array[15] {
   <14.5, 18>, <15.0, 22>, <15.3, 28>, <17.0, 35>, <20.5, 43>, <24.0, 53>, <26.0, 64>,
