@@ -1,0 +1,48 @@
+# What every target that compiles JUCE modules in this project shares.
+
+find_package(JUCE CONFIG REQUIRED)
+
+# The processor's own sources, relative to source/. The plug-in core and the
+# state fuzzer both compile them.
+set(VELLORAN_PROCESSOR_SOURCES
+    PluginProcessor.cpp
+    ParameterText.cpp
+    LatencyHandOff.cpp)
+
+# JUCE settings for this product. The plug-in needs no web browser, no curl, no
+# splash screen and no usage reporting; the VST3 build must not claim a VST2 id.
+set(VELLORAN_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_JACK_CLIENT_NAME="Velloran")
+
+# Debian's JUCE leaves out the bundled image and audio codecs and expects the
+# system libraries instead.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(VELLORAN_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
+        flac vorbis vorbisenc vorbisfile ogg zlib libpng libjpeg)
+endif()
+
+# Adds the JUCE modules to a static library so that they are compiled into it
+# once, and passes their include paths and definitions on to whatever links it.
+function(velloran_add_juce_modules target)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    target_compile_definitions(${target} PUBLIC ${VELLORAN_JUCE_DEFINITIONS})
+    if(TARGET PkgConfig::VELLORAN_SYSTEM_CODECS)
+        target_link_libraries(${target} PUBLIC PkgConfig::VELLORAN_SYSTEM_CODECS)
+    endif()
+    target_include_directories(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

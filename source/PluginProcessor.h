@@ -1,0 +1,121 @@
+#pragma once
+
+#include "LatencyHandOff.h"
+#include "VelloranEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace velloran
+{
+
+// One audio sample as the editor's spectrum analysis sees it: the output's
+// mono sum and the engine's per-order taps.
+struct AnalysisFrame
+{
+    float mono = 0.0f;
+    float fundamental = 0.0f;
+    float h2 = 0.0f;
+    float h3 = 0.0f;
+    float h4 = 0.0f;
+    float h5 = 0.0f;
+};
+
+class VelloranAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int analysisRingSize = 8192;
+    static constexpr int minimumTapStorageSize = 4096;
+
+    VelloranAudioProcessor();
+    ~VelloranAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The live parameter values as the engine's record; the editor uses the same rule.
+    dsp::TubeParameters snapshotParameters() const noexcept;
+
+    // Writes factory voicing `index` into the parameters, one change gesture each.
+    void applyPreset (int index);
+
+    //==============================================================================
+    // Read by the editor and its displays.
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    dsp::VelloranEngine engine;
+
+public:
+    std::atomic<float>* driveParam = nullptr;
+    std::atomic<float>* h2Param = nullptr;
+    std::atomic<float>* h3Param = nullptr;
+    std::atomic<float>* h4Param = nullptr;
+    std::atomic<float>* h5Param = nullptr;
+    std::atomic<float>* mixParam = nullptr;
+    std::atomic<float>* outputGainParam = nullptr;
+    std::atomic<float>* warmthParam = nullptr;
+    std::atomic<float>* tubeEqParam = nullptr;
+    std::atomic<float>* autoGainParam = nullptr;
+    std::atomic<float>* oversampleParam = nullptr;
+    std::atomic<float>* powerParam = nullptr;
+    std::atomic<float>* antiImdParam = nullptr;
+
+    int currentProgram = 0;
+    std::atomic<double> preparedSampleRate { 48000.0 };
+
+private:
+    LatencyHandOff latencyHandOff;
+    int reportedLatencySamples = -1; // audio thread and prepareToPlay only
+
+public:
+    std::atomic<float> inputPeakLeft { 0.0f };
+    std::atomic<float> inputPeakRight { 0.0f };
+    std::atomic<float> outputPeakLeft { 0.0f };
+    std::atomic<float> outputPeakRight { 0.0f };
+
+private:
+    std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
+
+public:
+    // Single producer (processBlock), single consumer (the editor's timer).
+    juce::AbstractFifo analysisFifo { analysisRingSize };
+    std::array<AnalysisFrame, analysisRingSize> analysisFrames {};
+
+private:
+    void pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessor)
+};
+
+} // namespace velloran

@@ -1,0 +1,43 @@
+#include "PluginLoading.h"
+
+namespace velloran::hostcheck
+{
+
+namespace
+{
+    PluginHost::Loaded instantiate (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier,
+                                    double sampleRate, int blockSize)
+    {
+        PluginHost::Loaded loaded;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, fileOrIdentifier);
+
+        if (found.isEmpty())
+        {
+            loaded.error = "no " + format.getName() + " plug-in found for " + fileOrIdentifier;
+            return loaded;
+        }
+
+        loaded.description = *found[0];
+        loaded.instance = format.createInstanceFromDescription (loaded.description, sampleRate, blockSize, loaded.error);
+        return loaded;
+    }
+}
+
+PluginHost::Loaded PluginHost::loadVst3 (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    return instantiate (vst3, bundle.getFullPathName(), sampleRate, blockSize);
+}
+
+PluginHost::Loaded PluginHost::loadLv2 (const juce::String& uri, const juce::File& lv2Bundle, double sampleRate, int blockSize)
+{
+    if (lv2Bundle != juce::File() && ! searchedLv2Folders.contains (lv2Bundle.getParentDirectory().getFullPathName()))
+    {
+        searchedLv2Folders.add (lv2Bundle.getParentDirectory().getFullPathName());
+        lv2.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);
+    }
+
+    return instantiate (lv2, uri, sampleRate, blockSize);
+}
+
+} // namespace velloran::hostcheck

@@ -1,0 +1,269 @@
+#include "PluginTestUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace velloran
+{
+namespace
+{
+
+using testutil::makeSineBuffer;
+using testutil::prepare;
+using testutil::setPlain;
+
+// Everything the ring holds, oldest first, as the editor's timer reads it.
+std::vector<AnalysisFrame> drainRing (VelloranAudioProcessor& processor)
+{
+    std::vector<AnalysisFrame> frames;
+    const auto ready = processor.analysisFifo.getNumReady();
+    int start1, size1, start2, size2;
+    processor.analysisFifo.prepareToRead (ready, start1, size1, start2, size2);
+    frames.insert (frames.end(), processor.analysisFrames.begin() + start1, processor.analysisFrames.begin() + start1 + size1);
+    frames.insert (frames.end(), processor.analysisFrames.begin() + start2, processor.analysisFrames.begin() + start2 + size2);
+    processor.analysisFifo.finishedRead (size1 + size2);
+    return frames;
+}
+
+float peak (const juce::AudioBuffer<float>& b, int channel)
+{
+    return b.getMagnitude (channel, 0, b.getNumSamples());
+}
+
+TEST (AudioCallback, FixedAnswers)
+{
+    VelloranAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Velloran");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.02);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+
+    prepare (processor, 2, 44100.0, 128);
+    processor.releaseResources();
+    EXPECT_EQ (processor.getName(), "Velloran");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.02);
+}
+
+TEST (AudioCallback, OutputEqualsTheEngineFedWithTheSnapshot)
+{
+    for (int numChannels : { 1, 2 })
+    {
+        VelloranAudioProcessor processor;
+        setPlain (processor, "drive", 0.8f);
+        setPlain (processor, "h3", 0.7f);
+        prepare (processor, numChannels, 44100.0, 512);
+
+        dsp::VelloranEngine engine;
+        engine.setParameters (processor.snapshotParameters());
+        engine.prepare (44100.0, 512, numChannels);
+        engine.setParameters (processor.snapshotParameters());
+        std::vector<std::vector<float>> taps (5, std::vector<float> (512));
+        dsp::HarmonicTapBuffers tapBuffers { taps[0].data(), taps[1].data(), taps[2].data(), taps[3].data(), taps[4].data() };
+
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 3; ++block)
+        {
+            auto buffer = makeSineBuffer (numChannels, 512, 220.0, 0.8f, 44100.0, block * 512);
+            auto expected = buffer;
+            processor.processBlock (buffer, midi);
+            engine.process (expected.getArrayOfWritePointers(), numChannels, 512, &tapBuffers);
+
+            const auto frames = drainRing (processor);
+            ASSERT_EQ (frames.size(), 512u);
+            for (int i = 0; i < 512; ++i)
+            {
+                for (int ch = 0; ch < numChannels; ++ch)
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << numChannels << " channels";
+
+                const auto right = buffer.getSample (numChannels - 1, i);
+                EXPECT_EQ (frames[(size_t) i].mono, 0.5f * (buffer.getSample (0, i) + right));
+                EXPECT_EQ (frames[(size_t) i].fundamental, taps[0][(size_t) i]);
+                EXPECT_EQ (frames[(size_t) i].h2, taps[1][(size_t) i]);
+                EXPECT_EQ (frames[(size_t) i].h3, taps[2][(size_t) i]);
+                EXPECT_EQ (frames[(size_t) i].h4, taps[3][(size_t) i]);
+                EXPECT_EQ (frames[(size_t) i].h5, taps[4][(size_t) i]);
+            }
+        }
+    }
+}
+
+TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
+{
+    juce::MidiBuffer midi;
+    {
+        VelloranAudioProcessor stereo;
+        prepare (stereo, 2, 48000.0, 256);
+        auto buffer = makeSineBuffer (2, 256, 1000.0, 0.5f);
+        buffer.applyGain (1, 0, 256, 0.25f);
+        const auto inLeft = peak (buffer, 0), inRight = peak (buffer, 1);
+        stereo.processBlock (buffer, midi);
+        EXPECT_EQ (stereo.inputPeakLeft.load(), inLeft);
+        EXPECT_EQ (stereo.inputPeakRight.load(), inRight);
+        EXPECT_EQ (stereo.outputPeakLeft.load(), peak (buffer, 0));
+        EXPECT_EQ (stereo.outputPeakRight.load(), peak (buffer, 1));
+        EXPECT_NE (stereo.outputPeakLeft.load(), stereo.outputPeakRight.load());
+    }
+    {
+        VelloranAudioProcessor mono;
+        prepare (mono, 1, 48000.0, 256);
+        auto buffer = makeSineBuffer (1, 256, 1000.0, 0.5f);
+        const auto in = peak (buffer, 0);
+        mono.processBlock (buffer, midi);
+        EXPECT_EQ (mono.inputPeakLeft.load(), in);
+        EXPECT_EQ (mono.inputPeakRight.load(), in);
+        EXPECT_EQ (mono.outputPeakLeft.load(), peak (buffer, 0));
+        EXPECT_EQ (mono.outputPeakRight.load(), mono.outputPeakLeft.load());
+
+        drainRing (mono);
+        auto again = makeSineBuffer (1, 256, 1000.0, 0.5f, 48000.0, 256);
+        mono.processBlock (again, midi);
+        const auto frames = drainRing (mono);
+        ASSERT_EQ (frames.size(), 256u);
+        for (int i = 0; i < 256; ++i)
+            EXPECT_EQ (frames[(size_t) i].mono, again.getSample (0, i));
+    }
+}
+
+TEST (AudioCallback, PrepareRecordsTheRateAndEmptiesTheRing)
+{
+    VelloranAudioProcessor processor;
+    EXPECT_EQ (processor.preparedSampleRate.load(), 48000.0);
+    prepare (processor, 2, 44100.0, 512);
+    EXPECT_EQ (processor.preparedSampleRate.load(), 44100.0);
+
+    juce::MidiBuffer midi;
+    auto buffer = makeSineBuffer (2, 512, 440.0, 0.5f, 44100.0);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 512);
+
+    processor.prepareToPlay (96000.0, 64);
+    EXPECT_EQ (processor.preparedSampleRate.load(), 96000.0);
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0);
+    for (const auto& frame : processor.analysisFrames)
+        ASSERT_EQ (frame.mono, 0.0f);
+}
+
+TEST (AudioCallback, RingDropsWhatDoesNotFitUntilTheReaderFreesSpace)
+{
+    VelloranAudioProcessor processor;
+    prepare (processor, 2, 48000.0, 1000);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 9; ++block) // 9000 samples offered, 8191 fit
+    {
+        auto buffer = makeSineBuffer (2, 1000, 440.0, 0.5f, 48000.0, block * 1000);
+        processor.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), VelloranAudioProcessor::analysisRingSize - 1);
+    EXPECT_EQ (processor.analysisFifo.getFreeSpace(), 0);
+
+    auto frames = drainRing (processor);
+    ASSERT_EQ (frames.size(), 8191u);
+
+    // Once read, the ring takes new frames again, wrapping around its end.
+    auto buffer = makeSineBuffer (2, 1000, 440.0, 0.5f, 48000.0, 9000);
+    processor.processBlock (buffer, midi);
+    frames = drainRing (processor);
+    ASSERT_EQ (frames.size(), 1000u);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ (frames[(size_t) i].mono, 0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i)));
+}
+
+TEST (AudioCallback, TapsFollowTheStorageSizedInPrepare)
+{
+    VelloranAudioProcessor processor;
+    prepare (processor, 2, 44100.0, 512);
+    juce::MidiBuffer midi;
+
+    // Storage holds at least 4096 samples per order even for blocks of 512.
+    auto large = makeSineBuffer (2, 4096, 440.0, 0.5f, 44100.0);
+    processor.processBlock (large, midi);
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 4096);
+    drainRing (processor);
+
+    // Longer than the storage: processed, but without taps or analysis.
+    auto tooLarge = makeSineBuffer (2, 4097, 440.0, 0.5f, 44100.0);
+    const auto input = tooLarge;
+    processor.processBlock (tooLarge, midi);
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0);
+    bool changed = false;
+    for (int i = 0; i < 4097 && ! changed; ++i)
+        changed = tooLarge.getSample (0, i) != input.getSample (0, i);
+    EXPECT_TRUE (changed);
+
+    prepare (processor, 2, 44100.0, 5000);
+    processor.processBlock (tooLarge, midi);
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 4097);
+}
+
+TEST (AudioCallback, UnpreparedProcessorPassesAudioThroughAndStillMeters)
+{
+    VelloranAudioProcessor processor;
+    auto buffer = makeSineBuffer (2, 256, 440.0, 0.6f);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+    EXPECT_EQ (processor.inputPeakLeft.load(), peak (input, 0));
+    EXPECT_EQ (processor.outputPeakRight.load(), peak (input, 1));
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0);
+}
+
+TEST (AudioCallback, EmptyAndClearedBuffersMeterZero)
+{
+    VelloranAudioProcessor processor;
+    prepare (processor, 2, 48000.0, 64);
+    juce::MidiBuffer midi;
+
+    juce::AudioBuffer<float> cleared (2, 64);
+    cleared.clear();
+    processor.inputPeakLeft = 1.0f;
+    processor.processBlock (cleared, midi);
+    EXPECT_EQ (processor.inputPeakLeft.load(), 0.0f);
+    EXPECT_EQ (processor.inputPeakRight.load(), 0.0f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    processor.processBlock (empty, midi);
+    EXPECT_EQ (processor.outputPeakLeft.load(), 0.0f);
+    EXPECT_EQ (processor.analysisFifo.getNumReady(), 64);
+}
+
+TEST (AudioCallback, BusLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    const struct { Set input, output; bool supported; const char* what; } cases[] = {
+        { Set::stereo(), Set::stereo(), true, "stereo to stereo" },
+        { Set::mono(), Set::mono(), true, "mono to mono" },
+        { Set::mono(), Set::stereo(), false, "mono to stereo" },
+        { Set::stereo(), Set::mono(), false, "stereo to mono" },
+        { Set::disabled(), Set::stereo(), false, "disabled input to stereo" },
+        { Set::disabled(), Set::disabled(), false, "nothing" },
+        { Set::create5point1(), Set::create5point1(), false, "5.1" },
+        { Set::quadraphonic(), Set::quadraphonic(), false, "quad" },
+        { Set::createLCR(), Set::createLCR(), false, "three channels" },
+    };
+
+    VelloranAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported) << c.what;
+    }
+
+    juce::AudioProcessor::BusesLayout noOutput;
+    noOutput.inputBuses.add (Set::stereo());
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (noOutput));
+}
+
+} // namespace
+} // namespace velloran

@@ -1,0 +1,149 @@
+#include "PluginTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace velloran
+{
+namespace
+{
+
+using testutil::prepare;
+using testutil::setPlain;
+
+// What the host is told about latency, and on which thread.
+struct LatencyWatcher : juce::AudioProcessorListener
+{
+    std::vector<int> reported;
+    int reportsOffTheMessageThread = 0;
+
+    void audioProcessorChanged (juce::AudioProcessor* p, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+        reported.push_back (p->getLatencySamples());
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++reportsOffTheMessageThread;
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+};
+
+void processOnAudioThread (VelloranAudioProcessor& processor, int numBlocks)
+{
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer midi;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            auto buffer = testutil::makeSineBuffer (2, 256, 440.0, 0.5f);
+            processor.processBlock (buffer, midi);
+        }
+    });
+    audio.join();
+}
+
+TEST (LatencyHandOff, DeliversTheLatestValueOnce)
+{
+    std::vector<int> delivered;
+    LatencyHandOff handOff ([&] (int latency) { delivered.push_back (latency); });
+
+    handOff.deliverPending();
+    EXPECT_TRUE (delivered.empty());
+
+    handOff.post (5);
+    handOff.post (0);
+    EXPECT_TRUE (handOff.hasPending());
+    handOff.deliverPending();
+    handOff.deliverPending();
+    EXPECT_EQ (delivered, std::vector<int> { 0 });
+
+    handOff.post (5);
+    handOff.clear();
+    handOff.deliverPending();
+    EXPECT_EQ (delivered, std::vector<int> { 0 });
+}
+
+TEST (LatencyHandOff, ItsTimerDeliversOnTheMessageThread)
+{
+    std::vector<bool> onMessageThread;
+    LatencyHandOff handOff ([&] (int) { onMessageThread.push_back (juce::MessageManager::existsAndIsCurrentThread()); });
+
+    std::thread audio ([&] { handOff.post (5); });
+    audio.join();
+
+    ASSERT_TRUE (testutil::pumpMessagesUntil ([&] { return ! onMessageThread.empty(); }));
+    EXPECT_EQ (onMessageThread, std::vector<bool> { true });
+}
+
+TEST (LatencyReport, PrepareReportsTheEngineLatencyAtOnce)
+{
+    for (const auto oversample : { true, false })
+    {
+        VelloranAudioProcessor processor;
+        setPlain (processor, "oversample4x", oversample ? 1.0f : 0.0f);
+        prepare (processor, 2, 48000.0, 256);
+        EXPECT_EQ (processor.getLatencySamples(), oversample ? dsp::VelloranEngine::oversamplingLatencySamples : 0);
+    }
+    EXPECT_EQ (dsp::VelloranEngine::oversamplingLatencySamples, 5);
+}
+
+TEST (LatencyReport, SwitchingOversamplingReachesTheHostFromTheMessageThreadOnly)
+{
+    VelloranAudioProcessor processor;
+    prepare (processor, 2, 48000.0, 256);
+    ASSERT_EQ (processor.getLatencySamples(), 5);
+
+    LatencyWatcher host;
+    processor.addListener (&host);
+
+    setPlain (processor, "oversample4x", 0.0f);
+    processOnAudioThread (processor, 1);
+    EXPECT_EQ (processor.getLatencySamples(), 5) << "the audio thread must not report";
+    EXPECT_TRUE (host.reported.empty());
+
+    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 0; }));
+
+    setPlain (processor, "oversample4x", 1.0f);
+    processOnAudioThread (processor, 1);
+    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 5; }));
+
+    // Blocks with an unchanged latency report nothing more.
+    processOnAudioThread (processor, 2);
+    testutil::pumpMessagesFor (4 * LatencyHandOff::pollIntervalMs);
+
+    processor.removeListener (&host);
+    EXPECT_EQ (host.reported, (std::vector<int> { 0, 5 }));
+    EXPECT_EQ (host.reportsOffTheMessageThread, 0);
+}
+
+TEST (LatencyReport, FirstBlockWithoutPrepareStillReports)
+{
+    VelloranAudioProcessor processor;
+    LatencyWatcher host;
+    processor.addListener (&host);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+
+    processOnAudioThread (processor, 1);
+    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 5; }));
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.reported, std::vector<int> { 5 });
+    EXPECT_EQ (host.reportsOffTheMessageThread, 0);
+}
+
+TEST (LatencyReport, PrepareDropsAChangeTheAudioThreadLeftBehind)
+{
+    VelloranAudioProcessor processor;
+    prepare (processor, 2, 48000.0, 256);
+    setPlain (processor, "oversample4x", 0.0f);
+    processOnAudioThread (processor, 1); // hands over 0
+    setPlain (processor, "oversample4x", 1.0f);
+    processor.prepareToPlay (48000.0, 256); // reports 5 itself
+
+    testutil::pumpMessagesFor (4 * LatencyHandOff::pollIntervalMs);
+    EXPECT_EQ (processor.getLatencySamples(), 5);
+}
+
+} // namespace
+} // namespace velloran
