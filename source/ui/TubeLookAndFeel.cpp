@@ -12,6 +12,15 @@ namespace
         return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
     }
 
+    // Squeezes a label that would not fit its box (down to 70 % width) instead of cutting it off.
+    juce::Font fittedFont (juce::Font font, const juce::String& text, float width)
+    {
+        const float needed = font.getStringWidthFloat (text);
+        if (needed > width && width > 0.0f)
+            font.setHorizontalScale (juce::jmax (0.7f, width / needed));
+        return font;
+    }
+
     // A colour set on the component or a parent, or amber when it is fully transparent.
     juce::Colour accentOrAmber (const juce::Component& c, int colourId)
     {
@@ -80,7 +89,7 @@ void TubeLookAndFeel::drawLampToggle (juce::Graphics& g, juce::ToggleButton& but
     const float textX = compact ? 16.5f : 20.5f;
     const float textWidth = juce::jmax (0.0f, juce::jmax (0.0f, r.getRight() - textX) - 5.0f);
     g.setColour (on ? Palette::textPrimary : Palette::textMuted);
-    g.setFont (makeFont (compact ? 10.5f : 12.0f));
+    g.setFont (fittedFont (makeFont (compact ? 10.5f : 12.0f), button.getButtonText(), textWidth));
     g.drawText (button.getButtonText(), juce::Rectangle<float> (textX, 1.5f, textWidth, r.getHeight()),
                 juce::Justification::centred, false);
 }

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Palette.h"
+#include "TubeGlow.h"
 
 #include <BinaryData.h>
 
@@ -95,14 +96,13 @@ void TubeVisualComponent::paint (juce::Graphics& g)
     const float cx = 0.5f * W;
 
     // Glow with a slow, irregular flicker.
-    const float flicker = 1.0f + 0.022f * std::sin (animationPhase) + 0.012f * std::sin (2.6f * animationPhase);
-    const float G = juce::jlimit (0.0f, 1.15f, flicker * brightness);
+    const float G = tubeGlow::flickeredBrightness (brightness, animationPhase);
     const float glow = juce::jmin (G, 1.0f);
     const auto& meta = kMeta[(size_t) tubeIndex];
     const auto& layers = images[(size_t) tubeIndex];
 
     // Amber towards orange-red as the odd share grows; c2 is the hotter core.
-    const auto c1 = juce::Colour (0xffffb547).interpolatedWith (juce::Colour (0xffff5f24), 0.68f * oddBalance);
+    const auto c1 = tubeGlow::glowColour (oddBalance);
     const auto c2 = c1.interpolatedWith (juce::Colour (0xfffff2cc), 0.55f);
     const auto clear = c1.withAlpha ((juce::uint8) 0);
 

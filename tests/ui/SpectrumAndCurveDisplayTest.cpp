@@ -162,18 +162,18 @@ TEST_F (DisplayFixture, RenderShowsGridBadgeAndLegend)
 
     // Grid lines inside the plot (px 38, pw 445.2, pb 124, ph 96), away from labels and curves.
     const auto gridColour = blended (Palette::displayBg, Palette::panelBorder.withAlpha ((juce::uint8) 0x8c));
-    EXPECT_PRED2 (near, whole.getPixelAt (juce::roundToInt (38.0f + 445.2f * 0.55184644f), 90), gridColour);
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (juce::roundToInt (38.0f + 445.2f * 0.55184644f), 90), gridColour);
     const auto levelColour = blended (Palette::displayBg, Palette::panelBorder.withAlpha ((juce::uint8) 0x73));
-    EXPECT_PRED2 (near, whole.getPixelAt (300, juce::roundToInt (124.0f - 0.46666667f * 96.0f)), levelColour);
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (300, juce::roundToInt (124.0f - 0.46666667f * 96.0f)), levelColour);
 
     // Default voicing: THD 4.4 % gives the amber badge.
     const auto badgeFill = blended (Palette::displayBg, Palette::evenAmber.withAlpha ((juce::uint8) 0x26));
-    EXPECT_PRED2 (near, whole.getPixelAt (395, 20), badgeFill);
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (395, 20), badgeFill);
 
     // Legend chips: four weight boxes without Split, five colour chips with it.
     const auto chip = blended (Palette::displayBg, Palette::panelBg.withAlpha ((juce::uint8) 0xbf));
-    EXPECT_PRED2 (near, whole.getPixelAt (38 + 4 + 36 * 3 + 2, 30 + 3), chip);
-    EXPECT_PRED2 (near, split.getPixelAt (38 + 4 + 39 * 4 + 4 + 4, 30 + 7), juce::Colour (0xffff4571)) << "5th swatch";
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (38 + 4 + 36 * 3 + 2, 30 + 3), chip);
+    EXPECT_PRED2 (nearColour, split.getPixelAt (38 + 4 + 39 * 4 + 4 + 4, 30 + 7), juce::Colour (0xffff4571)) << "5th swatch";
 }
 
 TEST_F (DisplayFixture, PowerOffShowsAMutedBadgeAndTheIdentityCurve)
@@ -183,7 +183,7 @@ TEST_F (DisplayFixture, PowerOffShowsAMutedBadgeAndTheIdentityCurve)
     saveArtefact (image, "display-power-off");
 
     const auto mutedFill = blended (Palette::displayBg, Palette::textMuted.withAlpha ((juce::uint8) 0x14));
-    EXPECT_PRED2 (near, image.getPixelAt (395, 20), mutedFill);
+    EXPECT_PRED2 (nearColour, image.getPixelAt (395, 20), mutedFill);
 
     // The identity curve runs along the diagonal of the 110 px square at (612.6, 28).
     const auto onDiagonal = image.getPixelAt (juce::roundToInt (612.6f + 55.0f), juce::roundToInt (28.0f + 55.0f));

@@ -47,7 +47,7 @@ TEST_F (LookFixture, PowerSwitchGlowsWhenOnWhateverItsText)
     // Inside the amber glow, left of the symbol (x 9, centre y 15): warm when on, plain body when off.
     EXPECT_GT (on.getPixelAt (9, 15).getRed(), off.getPixelAt (9, 15).getRed() + 20);
     // The well around the body is displayBg either way.
-    EXPECT_PRED2 (near, off.getPixelAt (2, 15), Palette::displayBg);
+    EXPECT_PRED2 (nearColour, off.getPixelAt (1, 15), Palette::displayBg);
 }
 
 TEST_F (LookFixture, LampToggleIsCompactBelow23PixelsInside)
@@ -62,11 +62,11 @@ TEST_F (LookFixture, LampToggleIsCompactBelow23PixelsInside)
 
     const float compactCy = (24.0f - 3.0f) * 0.5f + 1.5f;
     const float fullCy = (30.0f - 3.0f) * 0.5f + 1.5f;
-    EXPECT_PRED2 (near, compact.getPixelAt (10, juce::roundToInt (compactCy)), Palette::evenAmber);
-    EXPECT_PRED2 (near, full.getPixelAt (12, juce::roundToInt (fullCy)), Palette::evenAmber);
-    // x 14.5 is outside the compact lamp (7.9 .. 13.1) but inside the full one (9 .. 16).
-    EXPECT_FALSE (near (compact.getPixelAt (15, juce::roundToInt (compactCy)), Palette::evenAmber, 10));
-    EXPECT_PRED2 (near, full.getPixelAt (15, juce::roundToInt (fullCy)), Palette::evenAmber);
+    EXPECT_PRED2 (nearColour, compact.getPixelAt (10, juce::roundToInt (compactCy)), Palette::evenAmber);
+    EXPECT_PRED2 (nearColour, full.getPixelAt (12, juce::roundToInt (fullCy)), Palette::evenAmber);
+    // x 14 is outside the compact lamp (7.9 .. 13.1) but inside the full one (9 .. 16).
+    EXPECT_FALSE (near (compact.getPixelAt (14, juce::roundToInt (compactCy)), Palette::evenAmber, 10));
+    EXPECT_PRED2 (nearColour, full.getPixelAt (14, juce::roundToInt (fullCy)), Palette::evenAmber);
 }
 
 } // namespace

@@ -115,29 +115,30 @@ TEST_F (TubeFixture, PoweredOffIsDarkAndOnlyPowerTubesGlowBlue)
     const auto off = render (tube, 190, 214);
     saveArtefact (off, "tube-power-off");
     const auto floorAt176 = juce::Colour (0xff1b1822).interpolatedWith (juce::Colour (0xff0b0a0e), 0.0f);
-    EXPECT_PRED2 (near, off.getPixelAt (10, 176), blended (floorAt176, Palette::panelBorder.withAlpha ((juce::uint8) 0xa6)));
+    EXPECT_PRED2 (nearColour, off.getPixelAt (10, 176), blended (floorAt176, Palette::panelBorder.withAlpha ((juce::uint8) 0xa6)));
 
-    // Lit: the blue glow shows as extra blue in the corner of the image box for the power tubes.
+    // Lit: the blue glow adds blue beside the tube (42, 100) for the power tubes only. The amber
+    // halo adds about 0.28 as much blue as red; the blue glow raises that ratio.
     tube.poweredOff = false;
-    tube.brightness = 1.0f;
+    tube.oddBalance = 0.0f;
+    double maxPlainRatio = 0.0, minBlueRatio = 1.0e9;
     for (int m = 0; m < 7; ++m)
     {
         tube.setTubeIndex (m);
+        tube.brightness = 1.0f;
         const auto lit = render (tube, 190, 214);
         saveArtefact (lit, juce::String ("tube-lit-") + modelNames[m]);
-
-        tube.brightness = 0.3f; // below the blue threshold
+        tube.brightness = 0.3f; // below the blue glow's threshold
         const auto dim = render (tube, 190, 214);
-        tube.brightness = 1.0f;
 
-        // A point inside the blue ellipse but outside the tube's silhouette: (18, 100).
-        const auto bright = lit.getPixelAt (18, 100), dull = dim.getPixelAt (18, 100);
-        const int blueMinusRed = (bright.getBlue() - bright.getRed()) - (dull.getBlue() - dull.getRed());
+        const auto bright = lit.getPixelAt (42, 100), dull = dim.getPixelAt (42, 100);
+        const double ratio = double (bright.getBlue() - dull.getBlue()) / juce::jmax (1, bright.getRed() - dull.getRed());
         if (TubeVisualComponent::getMeta ((TubeModel) m).hasBlueGlow)
-            EXPECT_GT (blueMinusRed, 2) << modelNames[m];
+            minBlueRatio = juce::jmin (minBlueRatio, ratio);
         else
-            EXPECT_LE (blueMinusRed, 0) << modelNames[m];
+            maxPlainRatio = juce::jmax (maxPlainRatio, ratio);
     }
+    EXPECT_GT (minBlueRatio, maxPlainRatio + 0.1) << minBlueRatio << " vs " << maxPlainRatio;
 }
 
 } // namespace

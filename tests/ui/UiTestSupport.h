@@ -49,6 +49,8 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+inline bool nearColour (juce::Colour a, juce::Colour b) { return near (a, b); }
+
 inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
 
 } // namespace velloran::uitest

@@ -1,0 +1,461 @@
+#include "PluginEditor.h"
+
+#include "Fonts.h"
+#include "MeterScale.h"
+#include "Palette.h"
+#include "TubeGlow.h"
+
+namespace velloran
+{
+namespace
+{
+    void configureLabel (juce::Label& label, const juce::String& text, float height, juce::Colour colour, bool bold)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setJustificationType (juce::Justification::centred);
+        label.setColour (juce::Label::textColourId, colour);
+        label.setFont (makeFont (height, bold));
+    }
+
+    juce::String percentText (float value) { return juce::String (juce::roundToInt (value * 100.0f)); }
+
+    juce::Colour withAlphaOf (juce::Colour c, float a) { return c.withAlpha (a); }
+
+    void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, juce::ColourGradient gradient)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (panel, 10.0f);
+        g.reduceClipRegion (clip);
+        g.setGradientFill (gradient);
+        g.fillRect (panel);
+    }
+
+    struct HarmonicMode
+    {
+        float h2, h3, h4, h5;
+    };
+
+    constexpr HarmonicMode evenOnlyMode { 0.95f, 0.0f, 0.2f, 0.0f };
+    constexpr HarmonicMode oddOnlyMode { 0.0f, 0.9f, 0.0f, 0.25f };
+    constexpr HarmonicMode balancedMode { 0.6f, 0.45f, 0.15f, 0.1f };
+    constexpr HarmonicMode clearMode { 0.0f, 0.0f, 0.0f, 0.0f };
+}
+
+//==============================================================================
+VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), audioProcessor (p)
+{
+    setLookAndFeel (&tubeLookAndFeel);
+
+    const auto& presets = dsp::VelloranEngine::getFactoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+        presetBox.addItem (presets[i].name, (int) i + 1);
+
+    lastPresetIndex = audioProcessor.getCurrentProgram();
+    presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
+    presetBox.onChange = [this] { selectPresetFromBox(); };
+    addAndMakeVisible (presetBox);
+
+    powerButton.setComponentID ("powerSwitch");
+    powerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    powerButton.setTooltip ("Master Power: turns off vacuum tube and bypasses all processing");
+    addAndMakeVisible (powerButton);
+
+    addAndMakeVisible (oversampleButton);
+    addAndMakeVisible (tubeEqButton);
+    addAndMakeVisible (autoGainButton);
+    addAndMakeVisible (spectrumDisplay);
+
+    tubeVisual.setTubeIndex (juce::jlimit (0, 6, lastPresetIndex));
+    tubeVisual.onTubeClicked = [this] { stepToNextTube(); };
+    addAndMakeVisible (tubeVisual);
+
+    antiImdButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    antiImdButton.setTooltip ("Anti-IMD: 3-band LR4 harmonic sidechain (<180 Hz, 180-800 Hz, 800 Hz-2.8 kHz) + 4.2 kHz Miller silk filter (dry audio stays 100% untouched)");
+    addAndMakeVisible (antiImdButton);
+
+    const std::pair<juce::Slider*, juce::Colour> faders[] = { { &h2Slider, Palette::evenAmber }, { &h3Slider, Palette::oddCopper },
+                                                              { &h4Slider, Palette::evenAmber }, { &h5Slider, Palette::oddCopper } };
+    for (auto [slider, colour] : faders)
+    {
+        slider->setSliderStyle (juce::Slider::LinearVertical);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider->setColour (juce::Slider::trackColourId, colour);
+        slider->setDoubleClickReturnValue (true, 0.0);
+    }
+    for (auto [slider, colour] : faders)
+        addAndMakeVisible (*slider);
+
+    configureLabel (h2NameLabel, "2ND  EVEN", 11.0f, Palette::evenAmber, true);
+    configureLabel (h3NameLabel, "3RD  ODD", 11.0f, Palette::oddCopper, true);
+    configureLabel (h4NameLabel, "4TH  EVEN", 11.0f, Palette::evenAmber, true);
+    configureLabel (h5NameLabel, "5TH  ODD", 11.0f, Palette::oddCopper, true);
+    configureLabel (h2ValueLabel, "85", 12.0f, Palette::textPrimary, true);
+    configureLabel (h3ValueLabel, "6", 12.0f, Palette::textPrimary, true);
+    configureLabel (h4ValueLabel, "5", 12.0f, Palette::textPrimary, true);
+    configureLabel (h5ValueLabel, "0", 12.0f, Palette::textPrimary, true);
+    for (auto* label : { &h2NameLabel, &h3NameLabel, &h4NameLabel, &h5NameLabel, &h2ValueLabel, &h3ValueLabel, &h4ValueLabel, &h5ValueLabel })
+        addAndMakeVisible (*label);
+
+    evenOnlyButton.onClick = [this] { setHarmonicWeights (evenOnlyMode.h2, evenOnlyMode.h3, evenOnlyMode.h4, evenOnlyMode.h5); };
+    oddOnlyButton.onClick = [this] { setHarmonicWeights (oddOnlyMode.h2, oddOnlyMode.h3, oddOnlyMode.h4, oddOnlyMode.h5); };
+    balancedButton.onClick = [this] { setHarmonicWeights (balancedMode.h2, balancedMode.h3, balancedMode.h4, balancedMode.h5); };
+    clearButton.onClick = [this] { setHarmonicWeights (clearMode.h2, clearMode.h3, clearMode.h4, clearMode.h5); };
+    for (auto* button : { &evenOnlyButton, &oddOnlyButton, &balancedButton, &clearButton })
+    {
+        button->setColour (juce::TextButton::textColourOffId, Palette::textPrimary);
+        addAndMakeVisible (*button);
+    }
+
+    struct Knob { juce::Slider* slider; juce::Colour fill; double doubleClickValue; };
+    const Knob knobs[] = { { &driveSlider, Palette::oddCopper, 0.38 }, { &warmthSlider, Palette::evenAmber, 0.35 },
+                           { &mixSlider, Palette::evenAmber, 1.0 }, { &outputSlider, Palette::textPrimary, 0.0 } };
+    for (const auto& knob : knobs)
+    {
+        knob.slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        knob.slider->setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
+        knob.slider->setColour (juce::Slider::rotarySliderFillColourId, knob.fill);
+        knob.slider->setDoubleClickReturnValue (true, knob.doubleClickValue);
+    }
+    for (const auto& knob : knobs)
+        addAndMakeVisible (*knob.slider);
+
+    configureLabel (driveLabel, "DRIVE", 11.0f, Palette::textMuted, true);
+    configureLabel (warmthLabel, "WARMTH", 11.0f, Palette::textMuted, true);
+    configureLabel (mixLabel, "MIX", 11.0f, Palette::textMuted, true);
+    configureLabel (outputLabel, "OUTPUT", 11.0f, Palette::textMuted, true);
+    configureLabel (driveValueLabel, "38%", 11.5f, Palette::textPrimary, true);
+    configureLabel (warmthValueLabel, "35%", 11.5f, Palette::textPrimary, true);
+    configureLabel (mixValueLabel, "100%", 11.5f, Palette::textPrimary, true);
+    configureLabel (outputValueLabel, "0.0 dB", 11.5f, Palette::textPrimary, true);
+    for (auto* label : { &driveLabel, &warmthLabel, &mixLabel, &outputLabel, &driveValueLabel, &warmthValueLabel, &mixValueLabel, &outputValueLabel })
+        addAndMakeVisible (*label);
+
+    auto& tree = audioProcessor.parameters;
+    h2Attachment = std::make_unique<SliderAttachment> (tree, "h2", h2Slider);
+    h3Attachment = std::make_unique<SliderAttachment> (tree, "h3", h3Slider);
+    h4Attachment = std::make_unique<SliderAttachment> (tree, "h4", h4Slider);
+    h5Attachment = std::make_unique<SliderAttachment> (tree, "h5", h5Slider);
+    driveAttachment = std::make_unique<SliderAttachment> (tree, "drive", driveSlider);
+    warmthAttachment = std::make_unique<SliderAttachment> (tree, "warmth", warmthSlider);
+    mixAttachment = std::make_unique<SliderAttachment> (tree, "mix", mixSlider);
+    outputAttachment = std::make_unique<SliderAttachment> (tree, "outputGain", outputSlider);
+    powerAttachment = std::make_unique<ButtonAttachment> (tree, "power", powerButton);
+    oversampleAttachment = std::make_unique<ButtonAttachment> (tree, "oversample4x", oversampleButton);
+    tubeEqAttachment = std::make_unique<ButtonAttachment> (tree, "tubeEq", tubeEqButton);
+    autoGainAttachment = std::make_unique<ButtonAttachment> (tree, "autoGain", autoGainButton);
+    antiImdAttachment = std::make_unique<ButtonAttachment> (tree, "antiImd", antiImdButton);
+
+    setSize (editorWidth, editorHeight);
+    startTimer (33);
+}
+
+VelloranAudioProcessorEditor::~VelloranAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void VelloranAudioProcessorEditor::selectPresetFromBox()
+{
+    const int id = presetBox.getSelectedId();
+    if (id <= 0)
+        return;
+
+    const int index = id - 1;
+    lastPresetIndex = index;
+    audioProcessor.applyPreset (index);
+    tubeVisual.setTubeIndex (juce::jmin (index, 6));
+}
+
+void VelloranAudioProcessorEditor::stepToNextTube()
+{
+    const int count = (int) dsp::VelloranEngine::getFactoryPresets().size();
+    if (count <= 0)
+        return;
+
+    const int next = (audioProcessor.getCurrentProgram() + 1) % count;
+    lastPresetIndex = next;
+    presetBox.setSelectedId (next + 1, juce::dontSendNotification);
+    audioProcessor.applyPreset (next);
+    tubeVisual.setTubeIndex (juce::jlimit (0, 6, next));
+}
+
+void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float h4, float h5)
+{
+    const std::pair<const char*, float> values[] = { { "h2", h2 }, { "h3", h3 }, { "h4", h4 }, { "h5", h5 } };
+    for (auto [id, value] : values)
+    {
+        auto* parameter = audioProcessor.parameters.getParameter (id);
+        if (parameter == nullptr)
+            continue;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameter->endChangeGesture();
+    }
+}
+
+//==============================================================================
+void VelloranAudioProcessorEditor::resized()
+{
+    auto area = getLocalBounds().reduced (14, 10);
+
+    auto header = area.removeFromTop (42);
+    area.removeFromTop (10);
+    logoArea = header.removeFromLeft (38);
+    header.removeFromLeft (228); // title, painted
+    auto toggles = header.removeFromRight (246);
+    header.removeFromRight (10);
+
+    oversampleButton.setBounds (toggles.removeFromLeft (74).reduced (2, 6));
+    toggles.removeFromLeft (5);
+    tubeEqButton.setBounds (toggles.removeFromLeft (80).reduced (2, 6));
+    toggles.removeFromLeft (5);
+    autoGainButton.setBounds (toggles.removeFromLeft (82).reduced (2, 6));
+
+    powerButton.setBounds (header.removeFromLeft (86).reduced (0, 4));
+    header.removeFromLeft (8);
+    presetBox.setBounds (header.reduced (0, 6));
+
+    spectrumDisplay.setBounds (area.removeFromTop (148));
+    area.removeFromTop (10);
+
+    auto middle = area.removeFromTop (214);
+    area.removeFromTop (10);
+    tubeVisual.setBounds (middle.removeFromLeft (190));
+    middle.removeFromLeft (10);
+    harmonicPanelArea = middle;
+
+    antiImdButton.setBounds (harmonicPanelArea.getRight() - 14 - 84, harmonicPanelArea.getY() + 6, 84, 20);
+
+    auto harmonics = harmonicPanelArea.reduced (14, 10);
+    harmonics.removeFromTop (20); // panel title, painted
+    auto buttons = harmonics.removeFromRight (104);
+    buttons.removeFromTop (20);
+    evenOnlyButton.setBounds (buttons.removeFromTop (30));
+    buttons.removeFromTop (7);
+    oddOnlyButton.setBounds (buttons.removeFromTop (30));
+    buttons.removeFromTop (7);
+    balancedButton.setBounds (buttons.removeFromTop (30));
+    buttons.removeFromTop (7);
+    clearButton.setBounds (buttons.removeFromTop (30));
+    harmonics.removeFromRight (12);
+
+    const int faderWidth = harmonics.getWidth() / 4;
+    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> harmonicColumns[] = {
+        { &h2ValueLabel, &h2NameLabel, &h2Slider }, { &h3ValueLabel, &h3NameLabel, &h3Slider },
+        { &h4ValueLabel, &h4NameLabel, &h4Slider }, { &h5ValueLabel, &h5NameLabel, &h5Slider } };
+    for (auto [valueLabel, nameLabel, slider] : harmonicColumns)
+    {
+        auto column = harmonics.removeFromLeft (faderWidth);
+        valueLabel->setBounds (column.removeFromTop (18));
+        nameLabel->setBounds (column.removeFromBottom (18));
+        slider->setBounds (column.reduced (8, 0));
+    }
+
+    bottomPanelArea = area;
+    auto knobs = bottomPanelArea.reduced (14, 10);
+    knobs.removeFromTop (18); // panel title, painted
+    outputMeterArea = knobs.removeFromRight (36);
+    knobs.removeFromRight (8);
+    inputMeterArea = knobs.removeFromRight (36);
+    knobs.removeFromRight (14);
+
+    const int knobWidth = knobs.getWidth() / 4;
+    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> knobColumns[] = {
+        { &driveLabel, &driveValueLabel, &driveSlider }, { &warmthLabel, &warmthValueLabel, &warmthSlider },
+        { &mixLabel, &mixValueLabel, &mixSlider }, { &outputLabel, &outputValueLabel, &outputSlider } };
+    for (auto [nameLabel, valueLabel, slider] : knobColumns)
+    {
+        auto column = knobs.removeFromLeft (knobWidth);
+        nameLabel->setBounds (column.removeFromTop (15));
+        valueLabel->setBounds (column.removeFromBottom (16));
+        slider->setBounds (column.reduced (10, 0));
+    }
+}
+
+//==============================================================================
+void VelloranAudioProcessorEditor::timerCallback()
+{
+    const auto p = audioProcessor.snapshotParameters();
+    const bool tubeEqOn = p.tubeEq;
+    const bool poweredOff = p.bypass;
+
+    // Mirror a program change made by the host, without applying it again.
+    const int program = audioProcessor.getCurrentProgram();
+    if (program != lastPresetIndex)
+    {
+        lastPresetIndex = program;
+        presetBox.setSelectedId (program + 1, juce::dontSendNotification);
+        tubeVisual.setTubeIndex (juce::jlimit (0, 6, program));
+    }
+
+    h2ValueLabel.setText (percentText (p.h2), juce::dontSendNotification);
+    h3ValueLabel.setText (percentText (p.h3), juce::dontSendNotification);
+    h4ValueLabel.setText (percentText (p.h4), juce::dontSendNotification);
+    h5ValueLabel.setText (percentText (p.h5), juce::dontSendNotification);
+    driveValueLabel.setText (percentText (p.drive) + "%", juce::dontSendNotification);
+    warmthValueLabel.setText (tubeEqOn ? percentText (p.warmth) + "%" : juce::String ("OFF"), juce::dontSendNotification);
+    mixValueLabel.setText (percentText (p.mix) + "%", juce::dontSendNotification);
+    outputValueLabel.setText ((p.outputGainDb > 0.05f ? "+" : "") + juce::String (p.outputGainDb, 1) + " dB", juce::dontSendNotification);
+
+    warmthSlider.setEnabled (tubeEqOn);
+    warmthSlider.setAlpha (tubeEqOn ? 1.0f : 0.4f);
+
+    // Meter ballistics: fast rise, slow fall.
+    const float targets[] = { audioProcessor.inputPeakLeft.load (std::memory_order_relaxed),
+                              audioProcessor.inputPeakRight.load (std::memory_order_relaxed),
+                              audioProcessor.outputPeakLeft.load (std::memory_order_relaxed),
+                              audioProcessor.outputPeakRight.load (std::memory_order_relaxed) };
+    for (int i = 0; i < 4; ++i)
+    {
+        const float c = meterLevels[i] < targets[i] ? 0.65f : 0.14f;
+        meterLevels[i] += c * (targets[i] - meterLevels[i]);
+    }
+    const float outMax = juce::jmax (meterLevels[2], meterLevels[3]);
+
+    glowLevel += 0.18f * (tubeGlow::headerGlowTarget (p.drive, outMax, poweredOff) - glowLevel);
+    if (poweredOff && glowLevel < 0.005f)
+        glowLevel = 0.0f;
+
+    const tubeGlow::Settings settings { p.drive, p.h2, p.h3, p.h4, p.h5, p.mix, p.warmth, tubeEqOn, poweredOff };
+    const float brightnessTarget = tubeGlow::brightnessTarget (settings, outMax);
+    tubeVisual.brightness += (brightnessTarget > tubeVisual.brightness ? 0.2f : 0.14f) * (brightnessTarget - tubeVisual.brightness);
+    if (poweredOff && tubeVisual.brightness < 0.005f)
+        tubeVisual.brightness = 0.0f;
+    tubeVisual.oddBalance += 0.18f * (tubeGlow::oddTarget (settings) - tubeVisual.oddBalance);
+    tubeVisual.poweredOff = poweredOff;
+    tubeVisual.animationPhase += 0.085f;
+    if (tubeVisual.animationPhase > juce::MathConstants<float>::twoPi)
+        tubeVisual.animationPhase -= juce::MathConstants<float>::twoPi;
+    tubeVisual.repaint();
+
+    spectrumDisplay.updateSpectrum();
+    spectrumDisplay.repaint();
+    repaint();
+}
+
+//==============================================================================
+void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const float glow = juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f);
+    const auto c1 = tubeGlow::glowColour (tubeVisual.oddBalance);
+    const auto clear = c1.withAlpha ((juce::uint8) 0);
+    const auto tubeBounds = tubeVisual.getBounds();
+    const float tx = (float) (tubeBounds.getX() + tubeBounds.getWidth() / 2);
+    const float ty = (float) (tubeBounds.getY() + tubeBounds.getHeight() / 2);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff17151c), 0.0f, 0.0f, Palette::chassisDark, 0.0f, H, false));
+    g.fillAll();
+
+    if (glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0)
+    {
+        const float r = (0.35f * glow + 0.75f) * 360.0f;
+        g.setGradientFill (juce::ColourGradient (withAlphaOf (c1, 0.24f * glow), tx, ty, clear, tx + r, ty, true));
+        g.fillAll();
+    }
+
+    g.setColour (Palette::panelBorder.withAlpha ((juce::uint8) 0xcc));
+    if (W > 28.0f)
+        g.fillRect (14.0f, 54.0f, W - 28.0f, 1.0f);
+
+    // Logo badge: a little tube whose filament follows the header glow.
+    {
+        const auto logo = logoArea.toFloat();
+        const float lx = logo.getX() + 0.5f * logo.getWidth(), ly = logo.getY() + 0.5f * logo.getHeight();
+        const float r = 0.46f * juce::jmin (logo.getWidth(), logo.getHeight());
+        const bool lit = glowLevel > 0.01f;
+        if (lit)
+        {
+            g.setGradientFill (juce::ColourGradient (withAlphaOf (Palette::evenAmber, 0.55f * glowLevel), lx, ly,
+                                                     Palette::oddCopper.withAlpha ((juce::uint8) 0), lx + 1.4f * r, ly + 1.4f * r, true));
+            g.fillEllipse (lx - 1.35f * r, ly - 1.35f * r, 2.7f * r, 2.7f * r);
+        }
+        const juce::Rectangle<float> plate (lx - 0.52f * r, ly - 0.85f * r, 1.04f * r, 1.55f * r);
+        g.setColour (juce::Colour (0xff23202a));
+        g.fillRoundedRectangle (plate, 0.48f * r);
+        g.setColour (lit ? withAlphaOf (Palette::evenAmber, 0.45f + 0.45f * glowLevel) : Palette::panelBorder.brighter (0.15f));
+        g.drawRoundedRectangle (plate, 0.48f * r, 1.3f);
+        g.setColour (lit ? withAlphaOf (Palette::evenAmber.brighter (0.35f), 0.45f + 0.55f * glowLevel) : juce::Colour (0xff34303d));
+        g.fillRoundedRectangle (lx - 0.16f * r, ly - 0.35f * r, 0.32f * r, 0.72f * r, 2.5f);
+        g.setColour (juce::Colour (0xff3a3544));
+        g.fillRoundedRectangle (lx - 0.44f * r, plate.getBottom() - 2.0f, 0.88f * r, 0.32f * r, 2.0f);
+    }
+
+    g.setColour (Palette::textPrimary);
+    g.setFont (makeFont (18.0f));
+    g.drawText ("VELLORAN", juce::Rectangle<float> (56.0f, 10.0f, 210.0f, 22.0f), juce::Justification::left, false);
+    g.setColour (Palette::evenAmber.withAlpha ((juce::uint8) 0xd9));
+    g.setFont (makeFont (9.5f));
+    g.drawText ("KELVARN AUDIO - VACUUM TUBE EMULATOR", juce::Rectangle<float> (56.0f, 31.0f, 236.0f, 14.0f), juce::Justification::left, false);
+
+    // Harmonic panel, with the tube's glow spilling in from the left.
+    {
+        const auto q = harmonicPanelArea.toFloat();
+        const float qc = q.getY() + 0.5f * q.getHeight();
+        g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf0));
+        g.fillRoundedRectangle (q, 10.0f);
+        if (glow > 0.02f)
+            fillClippedRadial (g, q, juce::ColourGradient (withAlphaOf (c1, 0.15f * glow), q.getX() - 10.0f, qc, clear, q.getX() + 190.0f, qc, true));
+        g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow), q.getX(), qc,
+                                                 Palette::panelBorder, q.getX() + 140.0f, qc, false));
+        g.drawRoundedRectangle (q, 10.0f, 1.2f);
+        g.setColour (Palette::textMuted);
+        g.setFont (makeFont (10.5f));
+        g.drawText ("HARMONIC ORDER MIXER  (CHEBYSHEV SYNTHESIS)", juce::Rectangle<float> (q.getX() + 14.0f, q.getY() + 8.0f, 340.0f, 16.0f),
+                    juce::Justification::left, false);
+    }
+
+    // Amplifier panel, with the glow falling from the tube above.
+    {
+        const auto b = bottomPanelArea.toFloat();
+        g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf2));
+        g.fillRoundedRectangle (b, 10.0f);
+        if (glow > 0.02f)
+            fillClippedRadial (g, b, juce::ColourGradient (withAlphaOf (c1, 0.13f * glow), tx, b.getY() - 8.0f, clear, tx + 170.0f, b.getBottom() + 20.0f, true));
+        g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.36f * glow), tx, b.getY(),
+                                                 Palette::panelBorder, tx + 180.0f, b.getBottom(), false));
+        g.drawRoundedRectangle (b, 10.0f, 1.2f);
+        g.setColour (Palette::textMuted);
+        g.setFont (makeFont (10.5f));
+        g.drawText ("AMPLIFIER STAGE", juce::Rectangle<float> (b.getX() + 14.0f, b.getY() + 8.0f, 180.0f, 16.0f), juce::Justification::left, false);
+    }
+
+    drawStereoMeter (g, inputMeterArea.toFloat(), meterLevels[0], meterLevels[1], "IN");
+    drawStereoMeter (g, outputMeterArea.toFloat(), meterLevels[2], meterLevels[3], "OUT");
+}
+
+void VelloranAudioProcessorEditor::drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,
+                                                    const juce::String& label) const
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const float lh = juce::jmin (h, 14.0f);
+    g.setColour (Palette::textMuted);
+    g.setFont (makeFont (9.5f));
+    g.drawText (label, juce::Rectangle<float> (x, y + h - lh, w, lh), juce::Justification::centred, false);
+
+    const float mx = x + 3.0f, my = y + 2.0f;
+    const float mw = juce::jmax (w - 6.0f, 0.0f), mh = juce::jmax (h - lh - 4.0f, 0.0f);
+    const float barWidth = (mw - 3.0f) * 0.5f;
+
+    const std::pair<float, float> bars[] = { { mx, leftLevel }, { mx + barWidth + 3.0f, rightLevel } };
+    for (auto [barX, level] : bars)
+    {
+        g.setColour (Palette::displayBg);
+        g.fillRoundedRectangle (barX, my, barWidth, mh, 2.5f);
+
+        const int lit = meterScale::litSegmentCount (level);
+        for (int i = 0; i < meterScale::numSegments; ++i)
+        {
+            g.setColour (meterScale::segmentColour (i, i < lit, Palette::meterGreen, Palette::meterAmber, Palette::meterRed,
+                                                    Palette::trackDark.withAlpha ((juce::uint8) 0xbf)));
+            g.fillRoundedRectangle (meterScale::segmentBounds (barX, barWidth, my, mh, i), 1.0f);
+        }
+    }
+}
+
+} // namespace velloran

@@ -1,0 +1,259 @@
+#include "MeterScale.h"
+#include "Palette.h"
+#include "PluginEditor.h"
+#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace velloran
+{
+namespace
+{
+
+using namespace uitest;
+
+struct EditorFixture : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VelloranAudioProcessor processor;
+    std::unique_ptr<VelloranAudioProcessorEditor> editor;
+
+    void open() { editor = std::make_unique<VelloranAudioProcessorEditor> (processor); }
+    void tick (int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+};
+
+TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
+{
+    open();
+    using R = juce::Rectangle<int>;
+    const std::pair<juce::Component*, R> expected[] = {
+        { &editor->powerButton, { 280, 14, 86, 34 } }, { &editor->presetBox, { 374, 16, 216, 30 } },
+        { &editor->oversampleButton, { 602, 16, 70, 30 } }, { &editor->tubeEqButton, { 681, 16, 76, 30 } },
+        { &editor->autoGainButton, { 766, 16, 78, 30 } }, { &editor->spectrumDisplay, { 14, 62, 832, 148 } },
+        { &editor->tubeVisual, { 14, 220, 190, 214 } }, { &editor->antiImdButton, { 748, 226, 84, 20 } },
+        { &editor->evenOnlyButton, { 728, 270, 104, 30 } }, { &editor->oddOnlyButton, { 728, 307, 104, 30 } },
+        { &editor->balancedButton, { 728, 344, 104, 30 } }, { &editor->clearButton, { 728, 381, 104, 30 } },
+        { &editor->h2ValueLabel, { 228, 250, 122, 18 } }, { &editor->h2Slider, { 236, 268, 106, 138 } }, { &editor->h2NameLabel, { 228, 406, 122, 18 } },
+        { &editor->h3ValueLabel, { 350, 250, 122, 18 } }, { &editor->h3Slider, { 358, 268, 106, 138 } }, { &editor->h3NameLabel, { 350, 406, 122, 18 } },
+        { &editor->h4ValueLabel, { 472, 250, 122, 18 } }, { &editor->h4Slider, { 480, 268, 106, 138 } }, { &editor->h4NameLabel, { 472, 406, 122, 18 } },
+        { &editor->h5ValueLabel, { 594, 250, 122, 18 } }, { &editor->h5Slider, { 602, 268, 106, 138 } }, { &editor->h5NameLabel, { 594, 406, 122, 18 } },
+        { &editor->driveLabel, { 28, 472, 177, 15 } }, { &editor->driveSlider, { 38, 487, 157, 45 } }, { &editor->driveValueLabel, { 28, 532, 177, 16 } },
+        { &editor->warmthLabel, { 205, 472, 177, 15 } }, { &editor->warmthSlider, { 215, 487, 157, 45 } }, { &editor->warmthValueLabel, { 205, 532, 177, 16 } },
+        { &editor->mixLabel, { 382, 472, 177, 15 } }, { &editor->mixSlider, { 392, 487, 157, 45 } }, { &editor->mixValueLabel, { 382, 532, 177, 16 } },
+        { &editor->outputLabel, { 559, 472, 177, 15 } }, { &editor->outputSlider, { 569, 487, 157, 45 } }, { &editor->outputValueLabel, { 559, 532, 177, 16 } },
+    };
+    for (const auto& [component, bounds] : expected)
+        EXPECT_EQ (component->getBounds(), bounds) << component->getName() << " " << component->getBounds().toString();
+
+    EXPECT_EQ (editor->logoArea, R (14, 10, 38, 42));
+    EXPECT_EQ (editor->harmonicPanelArea, R (214, 220, 632, 214));
+    EXPECT_EQ (editor->bottomPanelArea, R (14, 444, 832, 114));
+    EXPECT_EQ (editor->inputMeterArea, R (752, 472, 36, 76));
+    EXPECT_EQ (editor->outputMeterArea, R (796, 472, 36, 76));
+
+    editor->resized();
+    EXPECT_EQ (editor->presetBox.getBounds(), R (374, 16, 216, 30)) << "layout is deterministic";
+}
+
+TEST_F (EditorFixture, TimerWritesReadoutsAndGreysOutWarmthWithoutTubeEq)
+{
+    open();
+    EXPECT_EQ (editor->h2ValueLabel.getText(), "85");
+
+    setParameter (processor, "outputGain", 3.0f);
+    setParameter (processor, "tubeEq", 0.0f);
+    setParameter (processor, "h3", 0.06f);
+    tick();
+    EXPECT_EQ (editor->outputValueLabel.getText(), "+3.0 dB");
+    EXPECT_EQ (editor->warmthValueLabel.getText(), "OFF");
+    EXPECT_FALSE (editor->warmthSlider.isEnabled());
+    EXPECT_FLOAT_EQ (editor->warmthSlider.getAlpha(), 0.4f);
+    EXPECT_EQ (editor->driveValueLabel.getText(), "38%");
+    EXPECT_EQ (editor->h3ValueLabel.getText(), "6");
+
+    struct Case { float db; const char* text; };
+    for (const auto& c : { Case { 0.0f, "0.0 dB" }, Case { -6.5f, "-6.5 dB" }, Case { 0.04f, "0.0 dB" } })
+    {
+        setParameter (processor, "outputGain", c.db);
+        tick();
+        EXPECT_EQ (editor->outputValueLabel.getText(), juce::String (c.text));
+    }
+
+    setParameter (processor, "tubeEq", 1.0f);
+    tick();
+    EXPECT_EQ (editor->warmthValueLabel.getText(), "35%");
+    EXPECT_TRUE (editor->warmthSlider.isEnabled());
+    EXPECT_FLOAT_EQ (editor->warmthSlider.getAlpha(), 1.0f);
+}
+
+TEST_F (EditorFixture, MirrorsHostProgramChangesAndStepsOnTubeClicks)
+{
+    processor.setCurrentProgram (3);
+    open();
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 4);
+    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 3);
+
+    // A host program change shows on the next tick. Detect applyPreset by a hand-set value surviving.
+    processor.setCurrentProgram (5);
+    setParameter (processor, "drive", 0.9f);
+    tick();
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 6);
+    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 5);
+    EXPECT_FLOAT_EQ (value ("drive"), 0.9f) << "mirroring does not apply the voicing again";
+
+    processor.setCurrentProgram (6);
+    tick();
+    editor->tubeVisual.onTubeClicked();
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 1);
+    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 0);
+    EXPECT_NEAR (value ("drive"), 0.38f, 1e-6f) << "the tube click applied voicing 0";
+}
+
+TEST_F (EditorFixture, ModeButtonsSetFourGesturesAndNothingElse)
+{
+    open();
+    struct Recorder : juce::AudioProcessorListener
+    {
+        std::vector<juce::String> events;
+        void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float v) override
+        {
+            events.push_back ("set " + p->getParameters()[index]->getName (32) + " " + juce::String (v, 3));
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
+        {
+            events.push_back ("begin " + p->getParameters()[index]->getName (32));
+        }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override
+        {
+            events.push_back ("end " + p->getParameters()[index]->getName (32));
+        }
+    } recorder;
+
+    const float driveBefore = value ("drive");
+    processor.addListener (&recorder);
+    editor->evenOnlyButton.onClick();
+    processor.removeListener (&recorder);
+
+    ASSERT_EQ (recorder.events.size(), 12u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE (recorder.events[3 * i].startsWith ("begin"));
+        EXPECT_TRUE (recorder.events[3 * i + 1].startsWith ("set"));
+        EXPECT_TRUE (recorder.events[3 * i + 2].startsWith ("end"));
+    }
+    EXPECT_FLOAT_EQ (value ("h2"), 0.95f);
+    EXPECT_FLOAT_EQ (value ("h3"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("h4"), 0.2f);
+    EXPECT_FLOAT_EQ (value ("h5"), 0.0f);
+    EXPECT_EQ (value ("drive"), driveBefore);
+
+    editor->clearButton.onClick();
+    tick();
+    for (auto* label : { &editor->h2ValueLabel, &editor->h3ValueLabel, &editor->h4ValueLabel, &editor->h5ValueLabel })
+        EXPECT_EQ (label->getText(), "0");
+}
+
+TEST_F (EditorFixture, MetersAndGlowFollowTheirBallistics)
+{
+    open();
+    processor.inputPeakLeft.store (1.0f);
+    tick();
+    EXPECT_FLOAT_EQ (editor->meterLevels[0], 0.65f);
+    tick();
+    EXPECT_FLOAT_EQ (editor->meterLevels[0], 0.65f + 0.65f * 0.35f);
+    processor.inputPeakLeft.store (0.0f);
+    const float before = editor->meterLevels[0];
+    tick();
+    EXPECT_FLOAT_EQ (editor->meterLevels[0], before - 0.14f * before);
+
+    setParameter (processor, "power", 0.0f);
+    tick (200);
+    EXPECT_EQ (editor->glowLevel, 0.0f);
+    EXPECT_EQ (editor->tubeVisual.brightness, 0.0f);
+    EXPECT_TRUE (editor->tubeVisual.poweredOff);
+}
+
+TEST (MeterScale, SegmentCountsAndGeometry)
+{
+    struct Case { float level; int lit; };
+    const Case cases[] = { { 0.0f, 0 }, { 0.00001f, 0 }, { 1.0f, 13 }, { juce::Decibels::decibelsToGain (1.2f), 14 },
+                           { juce::Decibels::decibelsToGain (-15.0f), 10 }, { juce::Decibels::decibelsToGain (-15.6f), 9 },
+                           { juce::Decibels::decibelsToGain (-3.0f), 13 }, { juce::Decibels::decibelsToGain (-3.2f), 12 }, { juce::Decibels::decibelsToGain (-53.0f), 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (meterScale::litSegmentCount (c.level), c.lit) << c.level;
+
+    // Input meter body (755, 474, 30, 58): bars 13.5 wide; the top segment starts 1.5 px inside the corner.
+    const auto top = meterScale::segmentBounds (755.0f, 13.5f, 474.0f, 58.0f, 13);
+    EXPECT_FLOAT_EQ (top.getX(), 756.5f);
+    EXPECT_NEAR (top.getY(), 475.5f, 1e-4);
+    EXPECT_FLOAT_EQ (top.getWidth(), 10.5f);
+    EXPECT_FLOAT_EQ (top.getHeight(), (58.0f - 22.5f) / 14.0f);
+}
+
+TEST_F (EditorFixture, RendersTheWholeWindow)
+{
+    open();
+    processor.inputPeakLeft.store (1.0f);
+    processor.inputPeakRight.store (0.1f);
+    tick (30);
+    auto image = render (*editor, 860, 568);
+    saveArtefact (image, "editor-fresh");
+
+    // Divider line at y 54, between the logo and the title.
+    EXPECT_GT (image.getPixelAt (300, 54).getBrightness(), image.getPixelAt (300, 56).getBrightness());
+    // Input meter, left bar full scale: 13 lit, the 13th red, the 14th unlit; right bar at -20 dB.
+    const auto seg = [] (int i) { return meterScale::segmentBounds (755.0f, 13.5f, 474.0f, 58.0f, i).getCentre().roundToInt(); };
+    EXPECT_PRED2 (nearColour, image.getPixelAt (seg (0).x, seg (0).y), Palette::meterGreen);
+    EXPECT_PRED2 (nearColour, image.getPixelAt (seg (12).x, seg (12).y), Palette::meterRed);
+    EXPECT_FALSE (near (image.getPixelAt (seg (13).x, seg (13).y), Palette::meterRed, 40));
+
+    setParameter (processor, "power", 0.0f);
+    tick (60);
+    saveArtefact (render (*editor, 860, 568), "editor-power-off");
+    for (int v = 0; v < 7; ++v)
+    {
+        processor.applyPreset (v);
+        tick (10);
+        saveArtefact (render (*editor, 860, 568), "editor-voicing-" + juce::String (v));
+    }
+}
+
+TEST_F (EditorFixture, OpensAndClosesWhileAudioRuns)
+{
+    processor.prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.3f * std::sin ((float) i * 0.07f));
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        open();
+        tick (3);
+        editor.reset();
+    }
+    running.store (false);
+    audio.join();
+    processor.releaseResources();
+}
+
+} // namespace
+} // namespace velloran
