@@ -84,6 +84,47 @@ void TubeVisualComponent::setTubeIndex (int index)
     repaint();
 }
 
+const TubeVisualComponent::ScaledLayers& TubeVisualComponent::getScaledLayers (juce::Rectangle<float> imageBox) const
+{
+    if (scaledLayers.tubeIndex == tubeIndex && scaledLayers.box == imageBox
+        && scaledLayers.dark.getBounds() == getLocalBounds().withZeroOrigin())
+        return scaledLayers;
+
+    const auto& source = images[(size_t) tubeIndex];
+    const auto scale = [&] (const juce::Image& layer)
+    {
+        if (! layer.isValid() || getWidth() <= 0 || getHeight() <= 0)
+            return juce::Image();
+        juce::Image scaled (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (scaled);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (layer, imageBox, juce::RectanglePlacement::stretchToFit);
+        return scaled;
+    };
+
+    scaledLayers = { tubeIndex, imageBox, scale (source.dark), scale (source.lit), scale (source.bloom) };
+    return scaledLayers;
+}
+
+const juce::Image& TubeVisualComponent::getTintedBloom (juce::Colour colour) const
+{
+    if (tintedBloom.tubeIndex == tubeIndex && tintedBloom.colour == colour)
+        return tintedBloom.image;
+
+    const auto& bloom = images[(size_t) tubeIndex].bloom;
+    juce::Image tinted (juce::Image::ARGB, bloom.getWidth(), bloom.getHeight(), true, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData source (bloom, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData target (tinted, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < bloom.getHeight(); ++y)
+            for (int x = 0; x < bloom.getWidth(); ++x)
+                target.setPixelColour (x, y, colour.withAlpha (source.getPixelColour (x, y).getAlpha()));
+    }
+
+    tintedBloom = { tubeIndex, colour, tinted };
+    return tintedBloom.image;
+}
+
 void TubeVisualComponent::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mouseWasDraggedSinceMouseDown() && onTubeClicked)
@@ -174,33 +215,35 @@ void TubeVisualComponent::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0x33ffffff).interpolatedWith (c1, 0.35f * glow));
         g.drawEllipse (socket, 0.9f);
 
+        // Tube layers, stretched into the image box at high quality (resampled once, see getScaledLayers).
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        if (layers.dark.isValid())
+        const auto& scaled = getScaledLayers (imageBox);
+        if (scaled.dark.isValid())
         {
             g.setOpacity (1.0f);
-            g.drawImage (layers.dark, imageBox, juce::RectanglePlacement::stretchToFit);
+            g.drawImageAt (scaled.dark, 0, 0);
         }
-        if (layers.lit.isValid() && G > 0.01f)
+        if (scaled.lit.isValid() && G > 0.01f)
         {
             g.setOpacity (juce::jmin (1.12f * std::pow (glow, 0.78f), 1.0f));
-            g.drawImage (layers.lit, imageBox, juce::RectanglePlacement::stretchToFit);
+            g.drawImageAt (scaled.lit, 0, 0);
         }
-        if (layers.bloom.isValid() && G > 0.04f)
+        if (scaled.bloom.isValid() && G > 0.04f)
         {
             g.setOpacity (juce::jmin (0.92f * std::pow (G, 1.05f), 1.0f));
-            g.drawImage (layers.bloom, imageBox, juce::RectanglePlacement::stretchToFit);
+            g.drawImageAt (scaled.bloom, 0, 0);
         }
         if (layers.bloom.isValid() && G > 0.35f)
         {
             // Overdriven: the bloom's shape flooded with the glow colour, and a hot core.
             const float e = juce::jmin (1.25f * (G - 0.35f), 0.95f);
-            g.setColour (alpha (c1, 0.75f * e));
+            const auto& tinted = getTintedBloom (c1.withAlpha (1.0f));
             const auto grown = imageBox.expanded (0.045f * e * iw, 0.035f * e * ih);
-            g.drawImageTransformed (layers.bloom,
-                                    juce::AffineTransform::scale (grown.getWidth() / (float) layers.bloom.getWidth(),
-                                                                  grown.getHeight() / (float) layers.bloom.getHeight())
-                                        .translated (grown.getX(), grown.getY()),
-                                    true);
+            g.setOpacity (alpha (c1, 0.75f * e).getFloatAlpha());
+            g.drawImageTransformed (tinted,
+                                    juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(),
+                                                                  grown.getHeight() / (float) tinted.getHeight())
+                                        .translated (grown.getX(), grown.getY()));
 
             const float rc = (0.16f * e + 0.24f) * iw;
             fillRadial (g, alpha (c2, 0.32f * e), gx, gy, clear, gx + rc, gy + rc, { gx - rc, gy - rc, 2.0f * rc, 2.0f * rc }, true);

@@ -66,6 +66,30 @@ public:
     bool poweredOff = false;
 
 private:
+    // The layers resampled into the current image box once, so a repaint only blends them.
+    struct ScaledLayers
+    {
+        int tubeIndex = -1;
+        juce::Rectangle<float> box;
+        juce::Image dark, lit, bloom;
+    };
+
+    const ScaledLayers& getScaledLayers (juce::Rectangle<float> imageBox) const;
+
+    // The bloom's shape flooded with one colour: the same picture as filling the bloom's
+    // alpha channel with that colour, without building a clip mask on every paint.
+    struct TintedBloom
+    {
+        int tubeIndex = -1;
+        juce::Colour colour;
+        juce::Image image;
+    };
+
+    const juce::Image& getTintedBloom (juce::Colour colour) const;
+
+    mutable ScaledLayers scaledLayers;
+    mutable TintedBloom tintedBloom;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TubeVisualComponent)
 };
 
