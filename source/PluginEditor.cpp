@@ -21,14 +21,23 @@ namespace
 
     juce::Colour withAlphaOf (juce::Colour c, float a) { return c.withAlpha (a); }
 
-    void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, juce::ColourGradient gradient)
+    // A radial gradient that fades to transparent leaves everything beyond its radius
+    // untouched, so only the part of the area inside the circle's bounds needs filling.
+    void fillRadialWithin (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+    {
+        const float radius = gradient.point1.getDistanceFrom (gradient.point2);
+        const auto circleBounds = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (gradient.point1);
+        g.setGradientFill (gradient);
+        g.fillRect (area.getIntersection (circleBounds.expanded (1.0f)));
+    }
+
+    void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, const juce::ColourGradient& gradient)
     {
         juce::Graphics::ScopedSaveState state (g);
         juce::Path clip;
         clip.addRoundedRectangle (panel, 10.0f);
         g.reduceClipRegion (clip);
-        g.setGradientFill (gradient);
-        g.fillRect (panel);
+        fillRadialWithin (g, gradient, panel);
     }
 
     struct HarmonicMode
@@ -355,8 +364,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
     if (glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0)
     {
         const float r = (0.35f * glow + 0.75f) * 360.0f;
-        g.setGradientFill (juce::ColourGradient (withAlphaOf (c1, 0.24f * glow), tx, ty, clear, tx + r, ty, true));
-        g.fillAll();
+        fillRadialWithin (g, juce::ColourGradient (withAlphaOf (c1, 0.24f * glow), tx, ty, clear, tx + r, ty, true), { W, H });
     }
 
     g.setColour (Palette::panelBorder.withAlpha ((juce::uint8) 0xcc));
