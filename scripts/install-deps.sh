@@ -13,7 +13,7 @@ packages=(
   # what JUCE's GUI, audio and plug-in code links on Linux
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libgl-dev
-  libflac-dev libvorbis-dev libogg-dev zlib1g-dev libcurl4-openssl-dev
+  libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
   # a fixed font so rendered text looks the same on every machine
   fonts-dejavu-core
   # headless display for GUI tests and the LV2 helper, and a real LV2 host

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds the product in Release, measures the
-# engine's speed and prints the harmonic report of every factory voicing.
+# Installs what the project needs, builds Velloran as VST3, LV2 and Standalone
+# in Release, installs them for the current user, and proves that they run:
+# the installed VST3 and LV2 are loaded through the host check, which prints
+# their identity, latency and the harmonics they add to a test tone; the
+# Standalone application is started on a virtual display. Then the engine's
+# speed and the harmonic report of every factory voicing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +12,21 @@ bash scripts/install-deps.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --parallel "$(nproc)"
+
+echo
+echo "== Installing the plug-ins"
+bash scripts/install-plugins.sh
+
+echo
+echo "== The installed plug-ins in JUCE's VST3 and LV2 hosting"
+build/release/tests/host-check/velloran_host_check --report \
+    --vst3 "$HOME/.vst3/Velloran.vst3" --lv2 "$HOME/.lv2/Velloran.lv2" | grep -v '^  ok '
+
+echo
+echo "== The Standalone application starts (5 s on a virtual display)"
+status=0
+xvfb-run -a timeout 5 "$HOME/.local/bin/Velloran" > /dev/null 2>&1 || status=$?
+if [[ $status -eq 124 ]]; then echo "Velloran Standalone ran until stopped"; else echo "Velloran Standalone exited early ($status)"; exit 1; fi
 
 echo
 echo "== Engine speed (stereo, 48 kHz, blocks of 512)"

@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs the whole test
-# suite: the Release build, then the engine tests again under ASan + UBSan.
+# suite: the engine tests under ASan + UBSan, the saved-state fuzzer (clang,
+# libFuzzer), then the Release build with every test: engine, processor, and
+# the host check that loads the built VST3 and LV2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-
-echo "== Release build and tests"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release --parallel "$jobs"
-ctest --test-dir build/release --output-on-failure --parallel "$jobs"
+fuzz_seconds=${VELLORAN_FUZZ_SECONDS:-60}
 
 echo "== Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -19,3 +17,15 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/sanitize --parallel "$jobs" --target velloran_dsp_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" -L engine
+
+echo "== Saved-state fuzzer: the corpus, then ${fuzz_seconds} s of fuzzing"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVELLORAN_BUILD_PLUGIN=OFF -DVELLORAN_BUILD_TESTS=OFF -DVELLORAN_BUILD_BENCHMARKS=OFF \
+      -DVELLORAN_BUILD_FUZZERS=ON -DVELLORAN_SANITIZE=ON -DVELLORAN_FUZZ_SECONDS="$fuzz_seconds"
+cmake --build build/fuzz --parallel "$jobs" --target velloran_state_fuzzer
+ctest --test-dir build/fuzz --output-on-failure -L fuzz
+
+echo "== Release build and tests"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release --parallel "$jobs"
+ctest --test-dir build/release --output-on-failure --parallel "$jobs"

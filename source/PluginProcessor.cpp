@@ -3,6 +3,7 @@
 #include "ParameterText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velloran
 {
@@ -25,6 +26,46 @@ namespace
     float valueOf (const std::atomic<float>* rawValue) noexcept
     {
         return rawValue->load (std::memory_order_relaxed);
+    }
+
+    // JUCE 7's XML reader walks past the end of text that is not valid UTF-8,
+    // so such a block is refused before it is read. The text is what
+    // getXmlFromBinary would take: after the magic and the length, at most
+    // `length` bytes.
+    bool hasReadableText (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= 8)
+            return true; // too short to hold any text; getXmlFromBinary refuses it
+
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+        const auto length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8)
+                          | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
+        const auto textBytes = (int) std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
+
+        return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + 8), textBytes);
+    }
+
+    // A malformed block can repeat an attribute. The tree reads the first one,
+    // but would write the last one back; keep only the first, everywhere.
+    void keepFirstOfRepeatedProperties (juce::ValueTree tree)
+    {
+        juce::Array<juce::Identifier> names;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.addIfNotAlreadyThere (tree.getPropertyName (i));
+
+        if (names.size() < tree.getNumProperties())
+        {
+            juce::Array<juce::var> firstValues;
+            for (const auto& name : names)
+                firstValues.add (tree[name]);
+
+            tree.removeAllProperties (nullptr);
+            for (int i = 0; i < names.size(); ++i)
+                tree.setProperty (names[i], firstValues[i], nullptr);
+        }
+
+        for (auto child : tree)
+            keepFirstOfRepeatedProperties (child);
     }
 
     // Largest magnitude of one channel, or 0 when there is nothing to measure.
@@ -331,8 +372,60 @@ void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+void VelloranAudioProcessor::completeRestoredState (juce::ValueTree& restored) const
+{
+    keepFirstOfRepeatedProperties (restored);
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        // What the parameter will hold: snapped to its interval, within its range.
+        auto heldValue = [ranged] (float plainValue) { return ranged->convertFrom0to1 (ranged->convertTo0to1 (plainValue)); };
+        bool mentioned = false;
+
+        for (auto child : restored)
+        {
+            if (child[paramIdProperty].toString() != ranged->paramID)
+                continue;
+
+            mentioned = true;
+
+            // The child carries the value the parameter ends up with, so that the
+            // next save writes what the parameter holds (JUCE only writes values
+            // that change). A missing value means the default; "nan" is not a
+            // number either and reads as 0.
+            auto value = child.hasProperty (paramValueProperty) ? (float) child[paramValueProperty]
+                                                                 : ranged->convertFrom0to1 (ranged->getDefaultValue());
+            if (std::isnan (value))
+                value = 0.0f;
+
+            while (child.hasProperty (paramValueProperty)) // an attribute can come twice in a malformed block
+                child.removeProperty (paramValueProperty, nullptr);
+
+            child.setProperty (paramValueProperty, heldValue (value), nullptr);
+        }
+
+        if (! mentioned)
+        {
+            // A parameter the block does not mention keeps its value. JUCE 7's
+            // tree would give it its default (it reads the empty child it
+            // appends), so the child is appended here, carrying the value.
+            juce::ValueTree child (paramType);
+            child.setProperty (paramIdProperty, ranged->paramID, nullptr);
+            child.setProperty (paramValueProperty, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+            restored.appendChild (child, nullptr);
+        }
+    }
+}
+
 void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || ! hasReadableText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
@@ -341,23 +434,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto restored = juce::ValueTree::fromXml (*xml);
     currentProgram = (int) restored.getProperty (selectedPresetProperty, 0);
 
-    // A parameter the block does not mention keeps its value. JUCE 7's tree
-    // would give it its default (it reads the empty child it appends), so the
-    // child is appended here, carrying the current value.
-    for (auto* parameter : getParameters())
-    {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            if (! restored.getChildWithProperty (paramIdProperty, ranged->paramID).isValid())
-            {
-                juce::ValueTree child (paramType);
-                child.setProperty (paramIdProperty, ranged->paramID, nullptr);
-                child.setProperty (paramValueProperty, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-                restored.appendChild (child, nullptr);
-            }
-        }
-    }
-
+    completeRestoredState (restored);
     parameters.replaceState (restored);
 
     // The audio thread also hands the engine its parameters, every block.

@@ -2,8 +2,7 @@
 // plug-in hosting and checks what a host sees against the in-process
 // processor; optionally prints a short report of each.
 //
-//   velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2> | --lv2-installed]
-//                       [--uri <lv2 uri>] [--report]
+//   velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <lv2 uri>] [--report]
 
 #include "HostedComparison.h"
 #include "Lv2TurtleCheck.h"
@@ -21,7 +20,7 @@ namespace
     struct Options
     {
         juce::File vst3, lv2Bundle;
-        bool lv2Installed = false, report = false;
+        bool report = false;
         juce::String uri { "https://kelvarnaudio.com/plugins/velloran" };
     };
 
@@ -34,12 +33,11 @@ namespace
 
             if (arg == "--vst3")               options.vst3 = juce::File::getCurrentWorkingDirectory().getChildFile (next());
             else if (arg == "--lv2")           options.lv2Bundle = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-            else if (arg == "--lv2-installed") options.lv2Installed = true;
             else if (arg == "--uri")           options.uri = next();
             else if (arg == "--report")        options.report = true;
             else return false;
         }
-        return options.vst3 != juce::File() || options.lv2Bundle != juce::File() || options.lv2Installed;
+        return options.vst3 != juce::File() || options.lv2Bundle != juce::File();
     }
 }
 
@@ -48,7 +46,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::cerr << "usage: velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2> | --lv2-installed] [--uri <uri>] [--report]\n";
+        std::cerr << "usage: velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <uri>] [--report]\n";
         return 2;
     }
 
@@ -67,13 +65,12 @@ int main (int argc, char** argv)
                 printToneReport (loaded.description, *loaded.instance);
     }
 
-    if (options.lv2Bundle != juce::File() || options.lv2Installed)
+    if (options.lv2Bundle != juce::File())
     {
-        std::cout << "LV2 " << options.uri << (options.lv2Installed ? " (installed)" : " in " + options.lv2Bundle.getFullPathName()) << "\n";
+        std::cout << "LV2 " << options.uri << " in " << options.lv2Bundle.getFullPathName() << "\n";
         const auto load = [&] (double rate, int block) { return host.loadLv2 (options.uri, options.lv2Bundle, rate, block); };
 
-        if (options.lv2Bundle != juce::File())
-            checkLv2Turtle (options.lv2Bundle, options.uri, log);
+        checkLv2Turtle (options.lv2Bundle, options.uri, log);
 
         compareWithInProcessProcessor (Format::lv2, load, log);
 

@@ -169,6 +169,28 @@ TEST (SavedState, RestoreRules)
         { "values snap to the interval",
           blockWithParams ("VelloranState", "", "<PARAM id=\"outputGain\" value=\"3.14159\"/>"),
           [] (auto& p) { EXPECT_FLOAT_EQ (plain (p, "outputGain"), 3.1f); } },
+        { "the next save writes what the parameters hold, not what the block said",
+          blockWithParams ("VelloranState", "", "<PARAM id=\"autoGain\" value=\"2.0\"/><PARAM id=\"drive\" value=\"0.12345\"/>"
+                                                "<PARAM id=\"power\"/>"),
+          [] (auto& p)
+          {
+              const auto text = xmlTextOf (saveState (p));
+              EXPECT_NE (text.find ("<PARAM id=\"autoGain\" value=\"1.0\"/>"), std::string::npos) << text;
+              EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"0.1230000033974648\"/>"), std::string::npos) << text;
+              EXPECT_NE (text.find ("<PARAM id=\"power\" value=\"1.0\"/>"), std::string::npos) << text;
+          } },
+        { "a repeated attribute counts once, the first time",
+          blockWithParams ("VelloranState", " selectedPreset=\"2\" selectedPreset=\"4\"",
+                           "<PARAM id=\"drive\" value=\"0.25\" value=\"0.75\"/><PARAM id=\"mix\" id=\"warmth\" value=\"0.5\"/>"),
+          [] (auto& p)
+          {
+              EXPECT_EQ (plain (p, "drive"), 0.25f);
+              EXPECT_EQ (plain (p, "mix"), 0.5f);
+              EXPECT_EQ (p.getCurrentProgram(), 2);
+              const auto text = xmlTextOf (saveState (p));
+              EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"0.25\"/>"), std::string::npos) << text;
+              EXPECT_NE (text.find ("<PARAM id=\"mix\" value=\"0.5\"/>"), std::string::npos) << text;
+          } },
         { "unknown children and attributes are carried along",
           blockWithParams ("VelloranState", " selectedPreset=\"1\" future=\"yes\"",
                            "<PARAM id=\"drive\" value=\"0.25\"/><PARAM id=\"sparkle\" value=\"0.7\"/><Notes text=\"hi\"/>"),
@@ -204,6 +226,35 @@ TEST (SavedState, RestoreRules)
     }
 }
 
+TEST (SavedState, NonFiniteValueTextsNeverReachTheEngine)
+{
+    for (const char* text : { "nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", "-1e999", "0x1p3" })
+    {
+        VelloranAudioProcessor processor;
+        std::string children;
+        for (auto* p : processor.getParameters())
+            children += "<PARAM id=\"" + dynamic_cast<juce::RangedAudioParameter*> (p)->paramID.toStdString() + "\" value=\"" + text + "\"/>";
+        loadState (processor, blockWithParams ("VelloranState", "", children));
+
+        for (auto* p : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            const auto value = plain (processor, ranged->paramID.toRawUTF8());
+            EXPECT_TRUE (std::isfinite (value)) << text << " " << ranged->paramID;
+            EXPECT_GE (value, ranged->getNormalisableRange().start) << text << " " << ranged->paramID;
+            EXPECT_LE (value, ranged->getNormalisableRange().end) << text << " " << ranged->paramID;
+        }
+
+        testutil::prepare (processor, 2, 48000.0, 256);
+        auto buffer = testutil::makeSineBuffer (2, 256, 440.0, 0.5f);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << text;
+    }
+}
+
 TEST (SavedState, UnrecognisedBlocksChangeNothing)
 {
     auto fresh = wrapXmlText (freshText);
@@ -222,6 +273,8 @@ TEST (SavedState, UnrecognisedBlocksChangeNothing)
         { "other root tag", blockWithParams ("OtherPlugin", " selectedPreset=\"3\"", "<PARAM id=\"drive\" value=\"0.5\"/>") },
         { "truncated XML", std::vector<uint8_t> (fresh.begin(), fresh.begin() + 60) },
         { "raw text", std::vector<uint8_t> (freshText.begin(), freshText.end()) },
+        { "text that is not UTF-8", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
+        { "text ending inside a character", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
     };
 
     for (const auto& [what, block] : cases)
@@ -232,6 +285,7 @@ TEST (SavedState, UnrecognisedBlocksChangeNothing)
         const auto before = saveState (processor);
 
         processor.setStateInformation (block.empty() ? nullptr : block.data(), (int) block.size());
+        processor.setStateInformation (block.data(), (int) block.size());
 
         EXPECT_EQ (saveState (processor), before) << what;
         EXPECT_EQ (processor.getCurrentProgram(), 3) << what;
