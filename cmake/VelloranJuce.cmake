@@ -7,7 +7,8 @@ find_package(JUCE CONFIG REQUIRED)
 set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
     ParameterText.cpp
-    LatencyHandOff.cpp)
+    LatencyHandOff.cpp
+    StateBlockGuard.cpp)
 
 # JUCE settings for this product. The plug-in needs no web browser, no curl, no
 # splash screen and no usage reporting; the VST3 build must not claim a VST2 id.

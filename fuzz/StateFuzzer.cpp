@@ -6,6 +6,7 @@
 // range, the audio finite, and saving and restoring the result is exact.
 
 #include "PluginProcessor.h"
+#include "StateBlockGuard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,17 +32,12 @@ namespace
         std::abort();
     }
 
-    // The reader's rule, stated on its own: text in valid UTF-8 (JUCE's XML
-    // reader overruns anything else), JUCE's wrapper, and the root tag.
+    // The reader's rule: text that JUCE's XML reader can take (see
+    // StateBlockGuard.h), JUCE's wrapper, and the root tag in any letter case.
     bool isRecognised (const uint8_t* data, size_t size)
     {
-        if (size > 8)
-        {
-            const auto length = (uint32_t) data[4] | ((uint32_t) data[5] << 8) | ((uint32_t) data[6] << 16) | ((uint32_t) data[7] << 24);
-            const auto textBytes = std::min<uint64_t> (size - 8, length);
-            if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data + 8), (int) textBytes))
-                return false;
-        }
+        if (! velloran::isSafeForXmlReader (data, (int) size))
+            return false;
 
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
         return xml != nullptr && xml->getTagName().equalsIgnoreCase ("VelloranState");

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterText.h"
+#include "StateBlockGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,23 +27,6 @@ namespace
     float valueOf (const std::atomic<float>* rawValue) noexcept
     {
         return rawValue->load (std::memory_order_relaxed);
-    }
-
-    // JUCE 7's XML reader walks past the end of text that is not valid UTF-8,
-    // so such a block is refused before it is read. The text is what
-    // getXmlFromBinary would take: after the magic and the length, at most
-    // `length` bytes.
-    bool hasReadableText (const void* data, int sizeInBytes)
-    {
-        if (sizeInBytes <= 8)
-            return true; // too short to hold any text; getXmlFromBinary refuses it
-
-        const auto* bytes = static_cast<const juce::uint8*> (data);
-        const auto length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8)
-                          | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
-        const auto textBytes = (int) std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
-
-        return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + 8), textBytes);
     }
 
     // A malformed block can repeat an attribute. The tree reads the first one,
@@ -423,7 +407,7 @@ void VelloranAudioProcessor::completeRestoredState (juce::ValueTree& restored) c
 
 void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! hasReadableText (data, sizeInBytes))
+    if (! isSafeForXmlReader (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -274,6 +274,8 @@ TEST (SavedState, UnrecognisedBlocksChangeNothing)
         { "truncated XML", std::vector<uint8_t> (fresh.begin(), fresh.begin() + 60) },
         { "raw text", std::vector<uint8_t> (freshText.begin(), freshText.end()) },
         { "text that is not UTF-8", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
+        { "a processing instruction inside the root", wrapXmlText (declaration + "<VelloranState>a<?pi?>b</VelloranState>") },
+        { "a processing instruction after the declaration", wrapXmlText (declaration + "<?pi?><VelloranState selectedPreset=\"1\"/>") },
         { "text ending inside a character", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
     };
 
