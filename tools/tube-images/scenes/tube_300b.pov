@@ -1,33 +1,37 @@
 // 300B: directly heated power triode in an ST globe on a four-pin base.
+// The globe: narrow neck rising from the base, round globe widest at about
+// two thirds of its height, dome on top. Inside: two solid carbonised plates,
+// two M-shaped filaments on tension springs from a bar above the top mica.
 #include "tube.inc"
 
-#declare Glow = <-5, 64, 0>;
-TubeCamera(Glow, 0.498, 0.587, 197, 7, 1000)
+#declare Glow = <0, 67, 0>;
+TubeCamera(Glow, 0.498, 0.587, 210, 7, 1000)
 
-#declare Prof = array[15] {
-  <16.5, 24>, <17.0, 28>, <17.3, 33>, <19.0, 40>, <23.5, 48>, <28.0, 58>, <30.5, 70>,
-  <30.5, 82>, <29.0, 95>, <25.5, 108>, <19.5, 119>, <12.0, 126.5>, <5.0, 129.8>,
-  <0.05, 130.4>, <0.0, 131>
+#declare Prof = array[18] {
+  <16.5, 24>, <17.0, 28>, <17.2, 34>, <17.8, 40>, <19.8, 47>, <23.2, 55>, <26.6, 64>,
+  <29.2, 74>, <30.6, 84>, <31.0, 92>, <30.4, 100>, <28.4, 108>, <24.6, 115.5>,
+  <19.0, 121.5>, <12.0, 125.8>, <5.0, 127.8>, <0.05, 128.3>, <0.0, 129>
 }
-Envelope(Prof, 15, 1.0, <0.3, 0.55, 0.78>, 64, 8)
-Pip(130.2, 1.8, 3.4)
+Envelope(Prof, 18, 1.0, <0.3, 0.55, 0.78>, 78, 8)
+Pip(128.1, 1.8, 3.4)
 FourPinBase(20.5, 27, <0.07, 0.045, 0.033>, 14.5)
+GlassPrint("300B", 27.2, 109, 5.2, -10)
 
+#declare T_Mica = T_MicaThin;
 union {
-  Stem(13, 34, 42, 45, 6, 14)
-  Mica(31, 16, 37.5)
-  Mica(46, 27, 84)
-  BoxPlate(26, 11, 38, 41, 2.2, 1, T_Plate(<0.085, 0.085, 0.09>))
-  Grid(11, 3.4, 40, 81, 1.0, 35, 88)
-  Filament(-9, 9, 42.5, 80.5, 2, 0, 1.8)
-  Rod(<-15.2, 33, 0>, <-15.2, 92, 0>, 0.75, T_Nickel)
-  Rod(< 15.2, 33, 0>, < 15.2, 92, 0>, 0.75, T_Nickel)
-  // frame above the top mica carrying the filament springs
-  Rod(<-15.2, 92, 0>, <15.2, 92, 0>, 0.5, T_Nickel)
-  GetterCup(<-9, 97, 4>, 4.5, <0, 0, 25>)
-  GetterCup(<9, 97, 4>, 4.5, <0, 0, -25>)
-  rotate y * 14
-  translate -y * 8
+  Stem(13, 28, 40, 43, 4, 14)
+  Mica(32, 18, 45.5)
+  Mica(44, 26, 85)
+  TriodePlate(27, 12.5, 33, 49.5, T_PlateBlack)
+  Grid(10.5, 3.4, 48.5, 84, 1.1, 41, 92)
+  MFilament(-8.5, 8.5, 46, 88, 92.5, -1.3, 0.26, 2.4)
+  MFilament(-8.5, 8.5, 46, 88, 92.5, 1.3, 0.26, 2.4)
+  Rod(<-15.2, 34, 0>, <-15.2, 93, 0>, 0.75, T_Nickel)
+  Rod(< 15.2, 34, 0>, < 15.2, 93, 0>, 0.75, T_Nickel)
+  // bar above the top mica carrying the filament springs
+  Rod(<-15.2, 92.8, 0>, <15.2, 92.8, 0>, 0.5, T_Nickel)
+  GetterCup(<-9, 99, 5>, 4.5, <0, 0, 25>)
+  GetterCup(<9, 99, 5>, 4.5, <0, 0, -25>)
+  rotate y * 38
 }
-HeaterLight(<0, 54, 0>, 1.8, 12)
-HeaterLight(<0, 72, 0>, 0.7, 8)
+HeaterLight(<0, 67, 0>, 1.6, 12)

@@ -10,6 +10,9 @@ TubeCamera(Glow, 0.505, 0.43, 100.5, 8, 700)
 }
 Envelope(Prof, 11, 0.8, y, 72, 4)
 OctalBase(16, 21, BakeliteBlack)
+GlassPrint("6SN7GT", 14.5, 66, 3.6, -12)
+#declare PlateSlot = 1.8;
+#declare PlateSlotX = 3.2 * tan(radians(20));   // front slot on the axis
 
 #macro Unit(X)
   union {

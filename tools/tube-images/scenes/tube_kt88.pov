@@ -1,16 +1,20 @@
-// KT88: big beam tetrode, shouldered envelope on a black octal base.
+// KT88: big beam tetrode, straight tubular glass with a slight shoulder near
+// the base and a domed top, on a black octal base.
 #include "tube.inc"
 
 #declare Glow = <0, 62, 0>;
 TubeCamera(Glow, 0.496, 0.531, 161, 7, 950)
 
 #declare Prof = array[15] {
-  <19.0, 14>, <19.5, 18>, <19.5, 26>, <19.2, 34>, <20.5, 42>, <24.0, 50>, <26.0, 58>,
-  <26.2, 80>, <26.0, 100>, <25.0, 110>, <22.0, 117>, <16.0, 122>, <8.0, 124.6>,
-  <0.05, 125.3>, <0.0, 126>
+  <19.0, 14>, <19.5, 18>, <19.8, 24>, <21.5, 30>, <24.5, 35>, <25.8, 40>, <26.0, 46>,
+  <26.0, 104>, <25.4, 111>, <23.4, 117>, <19.5, 121.5>, <13.5, 124.5>, <6.5, 126>,
+  <0.05, 126.4>, <0.0, 127>
 }
 Envelope(Prof, 15, 1.0, y, 108, 6)
 OctalBase(19.3, 24, BakeliteBlack)
+GlassPrint("KT88", 26.0, 100, 5.0, -12)
+#declare PlateSlot = 3.0;
+#declare PlateSlotX = 7 * tan(radians(26));   // front slot on the axis
 
 union {
   Stem(9, 16, 28, 36, 7, 14)
