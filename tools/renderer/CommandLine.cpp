@@ -1,0 +1,146 @@
+#include "CommandLine.h"
+
+#include "RenderError.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace velloran::render
+{
+
+namespace
+{
+    constexpr int maximumBlockSize = 65536;
+
+    // The whole text must be one finite number: "0.6x" or "" is a mistake, not 0.6.
+    bool parseNumber (const std::string& text, double& value)
+    {
+        if (text.empty())
+            return false;
+
+        errno = 0;
+        char* end = nullptr;
+        value = std::strtod (text.c_str(), &end);
+        return errno == 0 && end == text.c_str() + text.size() && std::isfinite (value);
+    }
+
+    ParameterSetting parseSetting (const std::string& text)
+    {
+        const auto equals = text.find ('=');
+
+        if (equals == std::string::npos || equals == 0)
+            throw usageError ("--set expects ID=VALUE, got '" + text + "'");
+
+        ParameterSetting setting;
+        setting.id = text.substr (0, equals);
+        const auto valueText = text.substr (equals + 1);
+
+        if (! parseNumber (valueText, setting.value))
+            throw usageError ("value for '" + setting.id + "' is not a number: '" + valueText + "'");
+
+        return setting;
+    }
+
+    int parseBlockSize (const std::string& text)
+    {
+        double value = 0.0;
+
+        if (! parseNumber (text, value) || value != std::floor (value) || value < 1.0 || value > maximumBlockSize)
+            throw usageError ("--block expects a whole number from 1 to " + std::to_string (maximumBlockSize) + ", got '" + text + "'");
+
+        return static_cast<int> (value);
+    }
+
+    OutputBits parseBits (const std::string& text)
+    {
+        if (text == "16")  return OutputBits::int16;
+        if (text == "24")  return OutputBits::int24;
+        if (text == "32f") return OutputBits::float32;
+        throw usageError ("--bits expects 16, 24 or 32f, got '" + text + "'");
+    }
+}
+
+RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
+{
+    RenderOptions options;
+    std::vector<std::string> positional;
+
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        auto valueOf = [&] () -> const std::string&
+        {
+            if (i + 1 >= arguments.size())
+                throw usageError (argument + " needs a value");
+            return arguments[++i];
+        };
+
+        if (argument == "--help" || argument == "-h")   options.showHelp = true;
+        else if (argument == "--demo")                  options.demo = true;
+        else if (argument == "--compensate-latency")    options.compensateLatency = true;
+        else if (argument == "--preset")                options.preset = valueOf();
+        else if (argument == "--set")                   options.settings.push_back (parseSetting (valueOf()));
+        else if (argument == "--state")                 options.statePath = valueOf();
+        else if (argument == "--block")                 options.blockSize = parseBlockSize (valueOf());
+        else if (argument == "--bits")                  options.bits = parseBits (valueOf());
+        else if (argument.size() > 1 && argument[0] == '-')
+            throw usageError ("unknown option '" + argument + "' (see --help)");
+        else
+            positional.push_back (argument);
+    }
+
+    if (options.showHelp)
+        return options;
+
+    if (options.demo)
+    {
+        if (positional.size() > 1)
+            throw usageError ("--demo takes at most one OUTPUT path");
+        if (! positional.empty())
+            options.outputPath = positional[0];
+        return options;
+    }
+
+    if (positional.size() != 2)
+        throw usageError ("expected INPUT and OUTPUT (see --help)");
+
+    options.inputPath = positional[0];
+    options.outputPath = positional[1];
+    return options;
+}
+
+std::string helpText()
+{
+    return R"(Usage:
+  velloran-render INPUT OUTPUT [options]
+  velloran-render --demo [OUTPUT] [options]
+
+Renders an audio file through the Velloran plug-in's processor. WAV, AIFF and FLAC,
+mono or stereo; the output keeps the input's sample rate, channels and length, and
+its format follows the OUTPUT extension (.wav, .aif/.aiff, .flac).
+
+Options:
+  --preset NAME|INDEX    factory program by name (case-insensitive, a unique
+                         prefix such as "300B" is enough) or index 0 to 6
+  --set ID=VALUE         set a parameter in plain units, repeatable, e.g.
+                         --set drive=0.6 --set outputGain=-3 --set power=0
+                         (switches take 0 or 1); applied after --preset
+  --state FILE           load a saved-state block written by the plug-in
+                         (applied first, then --preset, then --set)
+  --block N              processing block size (default 512)
+  --compensate-latency   line the output up with the input sample for sample
+                         (the tail is flushed, the length kept)
+  --bits 16|24|32f       output sample format (default: as the input, 32f
+                         only for WAV)
+  --demo                 render the built-in demo and print a harmonic report
+                         of its steady tone against the predicted levels
+  --help                 show this text
+
+Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a
+bad command line.
+)";
+}
+
+} // namespace velloran::render

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velloran::render
+{
+
+enum class OutputBits
+{
+    sameAsInput,
+    int16,
+    int24,
+    float32
+};
+
+struct ParameterSetting
+{
+    std::string id;
+    double value = 0.0;
+};
+
+struct RenderOptions
+{
+    bool showHelp = false;
+    bool demo = false;
+    bool compensateLatency = false;
+    std::string inputPath;
+    std::string outputPath; // may be empty with --demo: report only
+    std::string preset;     // empty: keep the defaults (or the saved state's program)
+    std::vector<ParameterSetting> settings;
+    std::string statePath;
+    int blockSize = 512;
+    OutputBits bits = OutputBits::sameAsInput;
+};
+
+// Parses the arguments after the program name; throws a usage RenderError.
+RenderOptions parseCommandLine (const std::vector<std::string>& arguments);
+
+std::string helpText();
+
+} // namespace velloran::render

@@ -1,0 +1,101 @@
+#include "ProcessorSettings.h"
+
+#include "ProgramLookup.h"
+#include "RenderError.h"
+
+namespace velloran::render
+{
+
+namespace
+{
+    std::string parameterIds (VelloranAudioProcessor& processor)
+    {
+        std::string list;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                list += (list.empty() ? "" : ", ") + ranged->getParameterID().toStdString();
+        return list;
+    }
+
+    void loadState (VelloranAudioProcessor& processor, const std::string& path)
+    {
+        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        juce::MemoryBlock block;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (block))
+            throw RenderError ("cannot read state file '" + path + "'");
+
+        // The processor ignores a block it does not recognise; the user should hear about it.
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+        if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+            throw RenderError ("'" + path + "' is not a Velloran saved state");
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    void applyProgram (VelloranAudioProcessor& processor, const std::string& text)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            names.push_back (processor.getProgramName (i).toStdString());
+
+        processor.setCurrentProgram (findProgram (names, text));
+    }
+
+    void applySetting (VelloranAudioProcessor& processor, const ParameterSetting& setting)
+    {
+        auto* parameter = processor.parameters.getParameter (setting.id);
+
+        if (parameter == nullptr)
+            throw usageError ("unknown parameter '" + setting.id + "' (known: " + parameterIds (processor) + ")");
+
+        const auto value = static_cast<float> (setting.value);
+
+        if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        {
+            if (setting.value != 0.0 && setting.value != 1.0)
+                throw usageError ("switch '" + setting.id + "' takes 0 or 1");
+        }
+        else
+        {
+            const auto& range = parameter->getNormalisableRange();
+            if (value < range.start || value > range.end)
+                throw usageError ("'" + setting.id + "' must lie between " + juce::String (range.start).toStdString()
+                                  + " and " + juce::String (range.end).toStdString());
+        }
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameter->endChangeGesture();
+    }
+}
+
+void applySettings (VelloranAudioProcessor& processor, const RenderOptions& options)
+{
+    if (! options.statePath.empty())
+        loadState (processor, options.statePath);
+
+    if (! options.preset.empty())
+        applyProgram (processor, options.preset);
+
+    for (const auto& setting : options.settings)
+        applySetting (processor, setting);
+}
+
+void prepareProcessor (VelloranAudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if ((numChannels != 1 && numChannels != 2) || ! processor.setBusesLayout (layout))
+        throw RenderError (std::to_string (numChannels) + " channels are not supported (mono or stereo only)");
+
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+} // namespace velloran::render

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velloran::render
+{
+
+// The program a user means by `text`: an index ("3"), a whole name, or a
+// prefix that only one name starts with, all without regard to case.
+// Throws a usage RenderError for an unknown or ambiguous text.
+int findProgram (const std::vector<std::string>& programNames, const std::string& text);
+
+} // namespace velloran::render
