@@ -38,7 +38,7 @@ namespace
                     << (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr
                             ? juce::String ("0 or 1")
                             : juce::String (range.start) + " to " + juce::String (range.end))
-                    << ", default " << ranged->getText (ranged->getDefaultValue(), 64) << ")\n";
+                    << ", default " << juce::String (ranged->convertFrom0to1 (ranged->getDefaultValue())) << ")\n";
             }
 
         out << "\nPrograms (--preset):\n";
