@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/wait.h>
 
 namespace velloran::render::testutil
 {
