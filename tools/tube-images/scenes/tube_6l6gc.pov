@@ -11,7 +11,7 @@ TubeCamera(Glow, 0.496, 0.546, 140, 7, 850)
 Envelope(Prof, 13, 0.95, <0.2, 1, 0.35>, 88, 5)
 OctalBase(17.2, 22, BakeliteBlack)
 GlassPrint("6L6GC", 18.3, 83, 4.0, -12)
-#declare PlateSlot = 2.6;
+#declare PlateSlot = 2.0;
 #declare PlateSlotX = 5.5 * tan(radians(24));   // front slot on the axis
 
 union {

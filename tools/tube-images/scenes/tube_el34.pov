@@ -12,7 +12,7 @@ Envelope(Prof, 11, 0.9, y, 89, 5)
 Pip(100, 1.6, 3.2)
 OctalBase(15.9, 21, BakeliteBrown)
 GlassPrint("EL34", 16.05, 84, 4.2, -12)
-#declare PlateSlot = 2.6;
+#declare PlateSlot = 2.0;
 #declare PlateSlotX = 4.75 * tan(radians(28));   // front slot on the axis
 
 union {

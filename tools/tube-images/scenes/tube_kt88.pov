@@ -13,7 +13,7 @@ TubeCamera(Glow, 0.496, 0.531, 161, 7, 950)
 Envelope(Prof, 15, 1.0, y, 108, 6)
 OctalBase(19.3, 24, BakeliteBlack)
 GlassPrint("KT88", 26.0, 100, 5.0, -12)
-#declare PlateSlot = 3.0;
+#declare PlateSlot = 2.4;
 #declare PlateSlotX = 7 * tan(radians(26));   // front slot on the axis
 
 union {
