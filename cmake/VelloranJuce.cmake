@@ -8,7 +8,32 @@ set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
     ParameterText.cpp
     LatencyHandOff.cpp
-    StateBlockGuard.cpp)
+    StateBlockGuard.cpp
+    StateNumbers.cpp)
+
+# The editor and its displays, relative to source/. The processor creates the
+# editor, so whatever compiles the processor compiles these too.
+set(VELLORAN_EDITOR_SOURCES
+    PluginEditor.cpp
+    ui/SpectrumAndCurveDisplay.cpp
+    ui/TubeLookAndFeel.cpp
+    ui/TubeVisualComponent.cpp)
+
+# The 21 tube images, compiled in as BinaryData in this order: dark, lit and
+# bloom of each model. Creates the target velloran_tube_images once.
+function(velloran_add_tube_images)
+    if(TARGET velloran_tube_images)
+        return()
+    endif()
+    set(images)
+    foreach(model 300b el34 kt88 12ax7 2a3 6l6gc 6sn7)
+        foreach(layer dark lit bloom)
+            list(APPEND images ${PROJECT_SOURCE_DIR}/resources/tube_${model}_${layer}.png)
+        endforeach()
+    endforeach()
+    juce_add_binary_data(velloran_tube_images HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${images})
+    set_target_properties(velloran_tube_images PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
 
 # JUCE settings for this product. The plug-in needs no web browser, no curl, no
 # splash screen and no usage reporting; the VST3 build must not claim a VST2 id.

@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 
 #include "ParameterText.h"
 #include "StateBlockGuard.h"
+#include "StateNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +165,7 @@ bool VelloranAudioProcessor::producesMidi() const            { return false; }
 bool VelloranAudioProcessor::isMidiEffect() const            { return false; }
 
 // The generic editor stands in until the plug-in's own editor exists.
-juce::AudioProcessorEditor* VelloranAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* VelloranAudioProcessor::createEditor() { return new VelloranAudioProcessorEditor (*this); }
 bool VelloranAudioProcessor::hasEditor() const                     { return true; }
 
 //==============================================================================
@@ -381,7 +383,7 @@ void VelloranAudioProcessor::completeRestoredState (juce::ValueTree& restored) c
             // next save writes what the parameter holds (JUCE only writes values
             // that change). A missing value means the default; "nan" is not a
             // number either and reads as 0.
-            auto value = child.hasProperty (paramValueProperty) ? (float) child[paramValueProperty]
+            auto value = child.hasProperty (paramValueProperty) ? (float) stateNumbers::readDouble (child[paramValueProperty].toString())
                                                                  : ranged->convertFrom0to1 (ranged->getDefaultValue());
             if (std::isnan (value))
                 value = 0.0f;
@@ -416,7 +418,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
-    currentProgram = (int) restored.getProperty (selectedPresetProperty, 0);
+    currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
 
     completeRestoredState (restored);
     parameters.replaceState (restored);
