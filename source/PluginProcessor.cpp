@@ -164,7 +164,6 @@ bool VelloranAudioProcessor::acceptsMidi() const             { return false; }
 bool VelloranAudioProcessor::producesMidi() const            { return false; }
 bool VelloranAudioProcessor::isMidiEffect() const            { return false; }
 
-// The generic editor stands in until the plug-in's own editor exists.
 juce::AudioProcessorEditor* VelloranAudioProcessor::createEditor() { return new VelloranAudioProcessorEditor (*this); }
 bool VelloranAudioProcessor::hasEditor() const                     { return true; }
 
