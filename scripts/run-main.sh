@@ -35,3 +35,8 @@ build/release/benchmarks/velloran_dsp_benchmark --benchmark_min_time=1
 echo
 echo "== Harmonic report"
 build/release/tools/velloran_engine_demo
+
+echo
+echo "== The offline renderer: the demo through the plug-in's processor, with its harmonic report"
+build/release/tools/renderer/velloran-render --demo build/release/velloran-demo.wav
+echo "(rendered to build/release/velloran-demo.wav)"
