@@ -28,6 +28,8 @@ TEST (TubeImages, EveryLayerIsA260By340RgbaPngOfTheRightKind)
             const char* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
             ASSERT_NE (data, nullptr);
             EXPECT_LT (size, 100 * 1024);
+            const auto file = juce::File (VELLORAN_RESOURCES_DIR).getChildFile (juce::String ("tube_") + modelNames[m] + "_" + layer + ".png");
+            EXPECT_EQ ((juce::int64) size, file.getSize()) << "the embedded bytes are our own file";
             EXPECT_EQ (juce::String (BinaryData::getNamedResourceOriginalFilename (name.toRawUTF8())),
                        juce::String ("tube_") + modelNames[m] + "_" + layer + ".png");
 
