@@ -9,7 +9,8 @@ set(VELLORAN_PROCESSOR_SOURCES
     ParameterText.cpp
     LatencyHandOff.cpp
     StateBlockGuard.cpp
-    StateNumbers.cpp)
+    StateNumbers.cpp
+    StateRestore.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the
 # editor, so whatever compiles the processor compiles these too.

@@ -4,9 +4,9 @@
 #include "ParameterText.h"
 #include "StateBlockGuard.h"
 #include "StateNumbers.h"
+#include "StateRestore.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velloran
 {
@@ -16,11 +16,6 @@ namespace
     const juce::Identifier stateType { "VelloranState" };
     const juce::Identifier selectedPresetProperty { "selectedPreset" };
 
-    // How the parameter tree stores each parameter: <PARAM id="..." value="..."/>.
-    const juce::Identifier paramType { "PARAM" };
-    const juce::Identifier paramIdProperty { "id" };
-    const juce::Identifier paramValueProperty { "value" };
-
     bool isOn (const std::atomic<float>* rawValue) noexcept
     {
         return rawValue->load (std::memory_order_relaxed) >= 0.5f;
@@ -29,29 +24,6 @@ namespace
     float valueOf (const std::atomic<float>* rawValue) noexcept
     {
         return rawValue->load (std::memory_order_relaxed);
-    }
-
-    // A malformed block can repeat an attribute. The tree reads the first one,
-    // but would write the last one back; keep only the first, everywhere.
-    void keepFirstOfRepeatedProperties (juce::ValueTree tree)
-    {
-        juce::Array<juce::Identifier> names;
-        for (int i = 0; i < tree.getNumProperties(); ++i)
-            names.addIfNotAlreadyThere (tree.getPropertyName (i));
-
-        if (names.size() < tree.getNumProperties())
-        {
-            juce::Array<juce::var> firstValues;
-            for (const auto& name : names)
-                firstValues.add (tree[name]);
-
-            tree.removeAllProperties (nullptr);
-            for (int i = 0; i < names.size(); ++i)
-                tree.setProperty (names[i], firstValues[i], nullptr);
-        }
-
-        for (auto child : tree)
-            keepFirstOfRepeatedProperties (child);
     }
 
     // Largest magnitude of one channel, or 0 when there is nothing to measure.
@@ -357,55 +329,6 @@ void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void VelloranAudioProcessor::completeRestoredState (juce::ValueTree& restored) const
-{
-    keepFirstOfRepeatedProperties (restored);
-
-    for (auto* parameter : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-
-        // What the parameter will hold: snapped to its interval, within its range.
-        auto heldValue = [ranged] (float plainValue) { return ranged->convertFrom0to1 (ranged->convertTo0to1 (plainValue)); };
-        bool mentioned = false;
-
-        for (auto child : restored)
-        {
-            if (child[paramIdProperty].toString() != ranged->paramID)
-                continue;
-
-            mentioned = true;
-
-            // The child carries the value the parameter ends up with, so that the
-            // next save writes what the parameter holds (JUCE only writes values
-            // that change). A missing value means the default; "nan" is not a
-            // number either and reads as 0.
-            auto value = child.hasProperty (paramValueProperty) ? (float) stateNumbers::readDouble (child[paramValueProperty].toString())
-                                                                 : ranged->convertFrom0to1 (ranged->getDefaultValue());
-            if (std::isnan (value))
-                value = 0.0f;
-
-            while (child.hasProperty (paramValueProperty)) // an attribute can come twice in a malformed block
-                child.removeProperty (paramValueProperty, nullptr);
-
-            child.setProperty (paramValueProperty, heldValue (value), nullptr);
-        }
-
-        if (! mentioned)
-        {
-            // A parameter the block does not mention keeps its value. JUCE 7's
-            // tree would give it its default (it reads the empty child it
-            // appends), so the child is appended here, carrying the value.
-            juce::ValueTree child (paramType);
-            child.setProperty (paramIdProperty, ranged->paramID, nullptr);
-            child.setProperty (paramValueProperty, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-            restored.appendChild (child, nullptr);
-        }
-    }
-}
-
 void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (! isSafeForXmlReader (data, sizeInBytes))
@@ -419,7 +342,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto restored = juce::ValueTree::fromXml (*xml);
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
 
-    completeRestoredState (restored);
+    prepareRestoredState (restored, getParameters());
     parameters.replaceState (restored);
 
     // The audio thread also hands the engine its parameters, every block.

@@ -114,7 +114,6 @@ public:
 
 private:
     void pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples);
-    void completeRestoredState (juce::ValueTree& restored) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessor)
 };
