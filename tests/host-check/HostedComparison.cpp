@@ -1,14 +1,9 @@
 #include "HostedComparison.h"
 
+#include "MessagePump.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
-
-namespace juce
-{
-// One step of JUCE's message loop; this program's main thread is the message thread.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace velloran::hostcheck
 {
@@ -18,19 +13,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr int numBlocks = 16;
-
-    bool pumpMessagesUntil (const std::function<bool()>& condition)
-    {
-        const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > giveUpAt)
-                return false;
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-        return true;
-    }
 
     // Two channels of tones and a little deterministic noise.
     juce::AudioBuffer<float> makeTestSignal()

@@ -31,7 +31,9 @@ PluginHost::Loaded PluginHost::loadVst3 (const juce::File& bundle, double sample
 
 PluginHost::Loaded PluginHost::loadLv2 (const juce::String& uri, const juce::File& lv2Bundle, double sampleRate, int blockSize)
 {
-    if (lv2Bundle != juce::File() && ! searchedLv2Folders.contains (lv2Bundle.getParentDirectory().getFullPathName()))
+    // JUCE's LV2 hosting has read the default folders (~/.lv2 among them) already.
+    if (lv2Bundle != juce::File() && ! lv2.getDefaultLocationsToSearch().isFileInPath (lv2Bundle, false)
+        && ! searchedLv2Folders.contains (lv2Bundle.getParentDirectory().getFullPathName()))
     {
         searchedLv2Folders.add (lv2Bundle.getParentDirectory().getFullPathName());
         lv2.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);

@@ -1,5 +1,6 @@
 #include "ToneReport.h"
 
+#include "MessagePump.h"
 #include "ToneAnalysis.h"
 
 #include <iomanip>
@@ -27,8 +28,11 @@ void printToneReport (const juce::PluginDescription& description, juce::AudioPlu
         left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
     }
 
+    // A VST3 host hears of the latency through a message from the plug-in.
+    pumpMessagesUntil ([&] { return instance.getLatencySamples() > 0; });
+
     std::cout << "  " << description.pluginFormatName << ": " << description.name << " by " << description.manufacturerName
-              << ", version " << description.version << "\n"
+              << (description.version.isEmpty() ? juce::String() : ", version " + description.version) << "\n"
               << "    " << description.fileOrIdentifier << "\n"
               << "    latency " << instance.getLatencySamples() << " samples, tail " << instance.getTailLengthSeconds() << " s, "
               << instance.getNumPrograms() << " programs, " << instance.getParameters().size() << " parameters\n";
