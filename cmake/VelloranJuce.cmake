@@ -10,7 +10,8 @@ set(VELLORAN_PROCESSOR_SOURCES
     LatencyHandOff.cpp
     StateBlockGuard.cpp
     StateNumbers.cpp
-    StateRestore.cpp)
+    StateRestore.cpp
+    Vst3BlockSplitter.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the
 # editor, so whatever compiles the processor compiles these too.

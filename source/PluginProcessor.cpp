@@ -242,6 +242,11 @@ void VelloranAudioProcessor::pushAnalysisFrames (const juce::AudioBuffer<float>&
 }
 
 //==============================================================================
+int32_t VelloranAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
+{
+    return vst3BlockSplitter.queryIAudioProcessor (iid, obj);
+}
+
 bool VelloranAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();

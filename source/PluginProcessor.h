@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LatencyHandOff.h"
+#include "Vst3BlockSplitter.h"
 #include "VelloranEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +25,10 @@ struct AnalysisFrame
     float h5 = 0.0f;
 };
 
-class VelloranAudioProcessor : public juce::AudioProcessor
+// Also a VST3 client extension, only so that blocks longer than a VST3 host
+// announced are processed safely (see Vst3BlockSplitter).
+class VelloranAudioProcessor : public juce::AudioProcessor,
+                               public juce::VST3ClientExtensions
 {
 public:
     static constexpr int analysisRingSize = 8192;
@@ -59,6 +63,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
 
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -113,6 +119,8 @@ public:
     std::array<AnalysisFrame, analysisRingSize> analysisFrames {};
 
 private:
+    Vst3BlockSplitter vst3BlockSplitter { *this };
+
     void pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessor)

@@ -1,13 +1,20 @@
 // Loads the built (or installed) Velloran VST3 and LV2 through JUCE's own
-// plug-in hosting and checks what a host sees against the in-process
-// processor; optionally prints a short report of each.
+// plug-in hosting and checks what a host sees: against the in-process
+// processor, and the way a strict plug-in validator does; optionally prints a
+// short report of each.
 //
-//   velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <lv2 uri>] [--report]
+//   velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <lv2 uri>]
+//                       [--checks <list>] [--report]
+//
+// The list is comma-separated, from: compare (the default), instances,
+// signals, automation, state, latency, validate (the five before), editor
+// (needs a display).
 
 #include "HostedComparison.h"
 #include "Lv2TurtleCheck.h"
 #include "PluginLoading.h"
 #include "ToneReport.h"
+#include "Validation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,7 +29,10 @@ namespace
         juce::File vst3, lv2Bundle;
         bool report = false;
         juce::String uri { "https://kelvarnaudio.com/plugins/velloran" };
+        juce::StringArray checks { "compare" };
     };
+
+    const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency" };
 
     bool parse (int argc, char** argv, Options& options)
     {
@@ -35,9 +45,44 @@ namespace
             else if (arg == "--lv2")           options.lv2Bundle = juce::File::getCurrentWorkingDirectory().getChildFile (next());
             else if (arg == "--uri")           options.uri = next();
             else if (arg == "--report")        options.report = true;
+            else if (arg == "--checks")        options.checks = juce::StringArray::fromTokens (next(), ",", {});
             else return false;
         }
+
+        if (options.checks.contains ("validate"))
+            options.checks.addArray (validatorChecks);
+
+        const auto known = juce::StringArray { "compare", "validate", "editor" };
+        for (const auto& check : options.checks)
+            if (! known.contains (check) && ! validatorChecks.contains (check))
+                return false;
+
         return options.vst3 != juce::File() || options.lv2Bundle != juce::File();
+    }
+
+    void runChecks (Format format, const Options& options, const InstanceFactory& load, CheckLog& log)
+    {
+        using Check = void (*) (Format, const InstanceFactory&, CheckLog&);
+        const std::pair<const char*, Check> checks[] = {
+            { "compare", compareWithInProcessProcessor },
+            { "instances", checkRepeatedInstantiation },
+            { "signals", checkRatesBlocksAndSignals },
+            { "automation", checkRandomAutomation },
+            { "state", checkStateAndPrograms },
+            { "latency", checkMeasuredLatency },
+            { "editor", checkEditorWhileAudioRuns },
+        };
+
+        for (const auto& [name, check] : checks)
+            if (options.checks.contains (name))
+            {
+                std::cout << "- " << name << "\n";
+                check (format, load, log);
+            }
+
+        if (options.report)
+            if (auto loaded = load (48000.0, 480); loaded.instance != nullptr)
+                printToneReport (loaded.description, *loaded.instance);
     }
 }
 
@@ -46,7 +91,8 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::cerr << "usage: velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <uri>] [--report]\n";
+        std::cerr << "usage: velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <uri>]\n"
+                     "                           [--checks compare,validate,editor,...] [--report]\n";
         return 2;
     }
 
@@ -57,26 +103,16 @@ int main (int argc, char** argv)
     if (options.vst3 != juce::File())
     {
         std::cout << "VST3 " << options.vst3.getFullPathName() << "\n";
-        const auto load = [&] (double rate, int block) { return host.loadVst3 (options.vst3, rate, block); };
-        compareWithInProcessProcessor (Format::vst3, load, log);
-
-        if (options.report)
-            if (auto loaded = load (48000.0, 480); loaded.instance != nullptr)
-                printToneReport (loaded.description, *loaded.instance);
+        runChecks (Format::vst3, options, [&] (double rate, int block) { return host.loadVst3 (options.vst3, rate, block); }, log);
     }
 
     if (options.lv2Bundle != juce::File())
     {
         std::cout << "LV2 " << options.uri << " in " << options.lv2Bundle.getFullPathName() << "\n";
-        const auto load = [&] (double rate, int block) { return host.loadLv2 (options.uri, options.lv2Bundle, rate, block); };
-
-        checkLv2Turtle (options.lv2Bundle, options.uri, log);
-
-        compareWithInProcessProcessor (Format::lv2, load, log);
-
-        if (options.report)
-            if (auto loaded = load (48000.0, 480); loaded.instance != nullptr)
-                printToneReport (loaded.description, *loaded.instance);
+        if (options.checks.contains ("compare"))
+            checkLv2Turtle (options.lv2Bundle, options.uri, log);
+        runChecks (Format::lv2, options,
+                   [&] (double rate, int block) { return host.loadLv2 (options.uri, options.lv2Bundle, rate, block); }, log);
     }
 
     std::cout << "host check: " << log.getPassed() << " passed, " << log.getFailed() << " failed\n";

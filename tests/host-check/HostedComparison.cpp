@@ -1,6 +1,6 @@
 #include "HostedComparison.h"
 
-#include "MessagePump.h"
+#include "HostedAudio.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -13,78 +13,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr int numBlocks = 16;
-
-    // Two channels of tones and a little deterministic noise.
-    juce::AudioBuffer<float> makeTestSignal()
-    {
-        juce::AudioBuffer<float> signal (2, blockSize * numBlocks);
-        juce::Random random (20240611);
-        for (int i = 0; i < signal.getNumSamples(); ++i)
-        {
-            const auto t = (double) i / sampleRate;
-            const auto noise = 0.01f * (random.nextFloat() - 0.5f);
-            signal.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * t)) + noise);
-            signal.setSample (1, i, (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 3203.0 * t + 1.0)
-                                             + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 61.0 * t)) - noise);
-        }
-        return signal;
-    }
-
-    juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input)
-    {
-        auto output = input;
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < input.getNumSamples(); start += blockSize)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, input, ch, start, blockSize);
-            processor.processBlock (block, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                output.copyFrom (ch, start, block, ch, 0, blockSize);
-        }
-        return output;
-    }
-
-    // The hosted parameters that stand for the processor's own, in the
-    // processor's index order. A VST3 host lists them in that order by name;
-    // JUCE's LV2 hosting lists them sorted by URI, so they are found by id
-    // there. A format may add parameters of its own (bypass, program).
-    juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce::AudioProcessor& hosted,
-                                                                 juce::AudioProcessor& reference, juce::StringArray& extras)
-    {
-        juce::Array<juce::AudioProcessorParameter*> matched;
-        juce::Array<juce::AudioProcessorParameter*> used;
-
-        for (auto* own : reference.getParameters())
-        {
-            const auto id = dynamic_cast<juce::RangedAudioParameter*> (own)->paramID;
-            juce::AudioProcessorParameter* found = nullptr;
-
-            for (auto* p : hosted.getParameters())
-            {
-                auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
-                const auto matches = format == Format::lv2 ? (withId != nullptr && withId->getParameterID().endsWith (":" + id))
-                                                           : p->getName (100) == own->getName (100);
-                if (matches && ! used.contains (p))
-                {
-                    found = p;
-                    break;
-                }
-            }
-
-            if (found == nullptr)
-                break;
-            matched.add (found);
-            used.add (found);
-        }
-
-        for (auto* p : hosted.getParameters())
-            if (! used.contains (p))
-                extras.add (p->getName (100));
-
-        return matched;
-    }
 
     // Where the matched parameters sit in the host's list.
     bool inHostOrder (juce::AudioProcessor& hosted, const juce::Array<juce::AudioProcessorParameter*>& matched)
@@ -148,15 +76,6 @@ namespace
         }
     }
 
-    // The host's index of the program with this name (JUCE's LV2 hosting orders presets its own way).
-    int hostProgramIndex (juce::AudioProcessor& hosted, const juce::String& name)
-    {
-        for (int i = 0; i < hosted.getNumPrograms(); ++i)
-            if (hosted.getProgramName (i) == name)
-                return i;
-        return -1;
-    }
-
     void checkPrograms (Format format, juce::AudioPluginInstance& hosted, VelloranAudioProcessor& reference, CheckLog& log)
     {
         log.expectEqual (hosted.getNumPrograms(), reference.getNumPrograms(), "program count");
@@ -198,41 +117,18 @@ namespace
     juce::AudioBuffer<float> compareAudio (juce::AudioProcessor& hosted, VelloranAudioProcessor& reference,
                                            const juce::String& setting, CheckLog& log)
     {
-        const auto input = makeTestSignal();
-        const auto fromHost = render (hosted, input);
-        const auto inProcess = render (reference, input);
+        const auto input = makeTestSignal (sampleRate, blockSize * numBlocks);
+        const auto fromHost = render (hosted, input, blockSize);
+        const auto difference = compareRenderings (fromHost, render (reference, input, blockSize));
 
-        int mismatches = 0, first = -1;
-        float largest = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-            {
-                const auto difference = std::abs (fromHost.getSample (ch, i) - inProcess.getSample (ch, i));
-                if (fromHost.getSample (ch, i) != inProcess.getSample (ch, i))
-                {
-                    ++mismatches;
-                    if (first < 0)
-                        first = i;
-                }
-                largest = juce::jmax (largest, difference);
-            }
-
-        log.expect (mismatches == 0 && fromHost.getMagnitude (0, input.getNumSamples()) > 0.1f,
+        log.expect (difference.count == 0 && fromHost.getMagnitude (0, input.getNumSamples()) > 0.1f,
                     setting + ": output equals the in-process processor sample for sample ("
                         + juce::String (input.getNumSamples()) + " x 2 samples"
-                        + (mismatches == 0 ? juce::String (")")
-                                           : "; " + juce::String (mismatches) + " differ, first at " + juce::String (first)
-                                                 + ", largest difference " + juce::String (largest) + ")"));
+                        + (difference.count == 0 ? juce::String (")")
+                                                 : "; " + juce::String (difference.count) + " differ, first at "
+                                                       + juce::String (difference.first) + ", largest difference "
+                                                       + juce::String (difference.largest) + ")"));
         return fromHost;
-    }
-
-    bool differs (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                if (a.getSample (ch, i) != b.getSample (ch, i))
-                    return true;
-        return false;
     }
 
     void prepareReference (VelloranAudioProcessor& reference)
@@ -247,14 +143,6 @@ namespace
         const char* name;
         std::function<void (Format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference)> apply;
     };
-
-    void setNormalised (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference, int index, float value)
-    {
-        juce::StringArray extras;
-        auto hostedParameters = matchParameters (format, hosted, reference, extras);
-        hostedParameters[index]->setValueNotifyingHost (value);
-        reference.getParameters()[index]->setValueNotifyingHost (value);
-    }
 }
 
 void compareWithInProcessProcessor (Format format, const InstanceFactory& load, CheckLog& log)
@@ -280,9 +168,7 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
     prepareReference (reference);
     const auto defaultsRendering = compareAudio (hosted, reference, "defaults", log);
 
-    // A VST3 host hears of the latency through the wrapper's restart message,
-    // an LV2 host from the latency port after a run.
-    log.expect (pumpMessagesUntil ([&] { return hosted.getLatencySamples() == 5; }),
+    log.expect (hostHearsLatency (hosted, 5, blockSize),
                 "latency with 4x oversampling: " + juce::String (hosted.getLatencySamples()));
     if (format == Format::vst3)
         log.expect (std::abs (hosted.getTailLengthSeconds() - 0.02) < 1.0e-9, "tail 0.02 s");
@@ -294,15 +180,7 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
         juce::StringArray extras;
         auto parameters = matchParameters (format, hosted, reference, extras);
         parameters[10]->setValueNotifyingHost (0.0f);
-        juce::AudioBuffer<float> block (2, blockSize);
-        block.clear();
-        juce::MidiBuffer midi;
-        hosted.processBlock (block, midi);
-        const auto reported = pumpMessagesUntil ([&]
-        {
-            hosted.processBlock (block, midi); // LV2 reports latency from its port after a run
-            return hosted.getLatencySamples() == 0;
-        });
+        const auto reported = hostHearsLatency (hosted, 0, blockSize);
         log.expect (reported, "latency 0 reaches the host after switching 4x off (now "
                                   + juce::String (hosted.getLatencySamples()) + ")");
         hosted.releaseResources();
@@ -335,7 +213,7 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
         fresh.instance->prepareToPlay (sampleRate, blockSize);
         prepareReference (freshReference);
         const auto rendering = compareAudio (*fresh.instance, freshReference, setting.name, log);
-        log.expect (differs (rendering, defaultsRendering), juce::String (setting.name) + ": sounds different from the defaults");
+        log.expect (compareRenderings (rendering, defaultsRendering).count > 0, juce::String (setting.name) + ": sounds different from the defaults");
 
         // The host saves the instance and restores it into another one.
         juce::MemoryBlock saved;

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "CheckLog.h"
+#include "HostedParameters.h"
 #include "PluginLoading.h"
 
 #include <functional>
 
 namespace velloran::hostcheck
 {
-
-enum class Format { vst3, lv2 };
 
 // Loads a fresh hosted instance of the built plug-in at the given rate and block size.
 using InstanceFactory = std::function<PluginHost::Loaded (double sampleRate, int blockSize)>;

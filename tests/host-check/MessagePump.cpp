@@ -28,4 +28,15 @@ bool pumpMessagesUntil (const std::function<bool()>& condition)
     return true;
 }
 
+void pumpMessagesFor (int milliseconds, const std::function<void()>& between)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    pumpMessagesUntil ([&]
+    {
+        if (between)
+            between();
+        return juce::Time::getMillisecondCounter() >= until;
+    });
+}
+
 } // namespace velloran::hostcheck

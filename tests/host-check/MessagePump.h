@@ -9,4 +9,8 @@ namespace velloran::hostcheck
 // holds; false when it still does not after ten seconds.
 bool pumpMessagesUntil (const std::function<bool()>& condition);
 
+// Runs JUCE's message loop for the given time, calling between (when given)
+// after each message or idle millisecond.
+void pumpMessagesFor (int milliseconds, const std::function<void()>& between = {});
+
 } // namespace velloran::hostcheck

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CheckLog.h"
+#include "HostedComparison.h"
+
+namespace velloran::hostcheck
+{
+
+// What a strict plug-in validator does with the built plug-in, one group of
+// checks per function. Each loads the instances it needs through load.
+
+// Scans and instantiates several times, with the instances alive together:
+// identity, buses, parameters, programs, latency and tail each time, and no
+// state shared between instances.
+void checkRepeatedInstantiation (Format format, const InstanceFactory& load, CheckLog& log);
+
+// One instance prepared again and again at 44.1, 48, 96 and 192 kHz and block
+// sizes 1 to 4096, also blocks larger than announced and irregular ones; fed
+// silence, full-scale noise, DC, square waves and NaN/Inf bursts. The output
+// stays finite and bounded, and silence in gives silence out.
+void checkRatesBlocksAndSignals (Format format, const InstanceFactory& load, CheckLog& log);
+
+// Random parameter changes before every block, the switches among them,
+// compared sample for sample with the in-process processor; then 4x
+// oversampling toggled while audio runs, and the host hearing each latency
+// change with no editor open.
+void checkRandomAutomation (Format format, const InstanceFactory& load, CheckLog& log);
+
+// State saved from one instance and restored into a fresh one: the same
+// parameter values and the same output. Every program selected through the host.
+void checkStateAndPrograms (Format format, const InstanceFactory& load, CheckLog& log);
+
+// The reported latency against the delay measured on a pulse, at each rate.
+void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog& log);
+
+// Needs a display. Opens and closes the editor many times while another
+// thread processes audio and the host automates parameters, then destroys the
+// plug-in with its editor open.
+void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, CheckLog& log);
+
+} // namespace velloran::hostcheck
