@@ -89,15 +89,15 @@ void checkRandomAutomation (Format format, const InstanceFactory& load, CheckLog
     // 4x oversampling switched while audio runs, no editor open: the host
     // hears each new latency.
     const auto fourX = [&] { return hostedParameters[oversampleIndex]->getValue() >= 0.5f; };
-    log.expect (hostHearsLatency (hosted, fourX() ? 5 : 0, blockSize),
-                "after the automation the host reports latency " + juce::String (hosted.getLatencySamples()));
+    const auto heard = hostHearsLatency (hosted, fourX() ? 5 : 0, blockSize);
+    log.expect (heard, "after the automation the host reports latency " + juce::String (hosted.getLatencySamples()));
 
     for (int toggle = 0; toggle < 4; ++toggle)
     {
         const auto on = ! fourX();
         hostedParameters[oversampleIndex]->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        log.expect (hostHearsLatency (hosted, on ? 5 : 0, blockSize),
-                    juce::String ("4x switched ") + (on ? "on" : "off") + " while processing, no editor: the host reports latency "
+        const auto heardToggle = hostHearsLatency (hosted, on ? 5 : 0, blockSize);
+        log.expect (heardToggle, juce::String ("4x switched ") + (on ? "on" : "off") + " while processing, no editor: the host reports latency "
                         + juce::String (hosted.getLatencySamples()));
     }
     hosted.releaseResources();

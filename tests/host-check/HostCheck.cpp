@@ -10,6 +10,7 @@
 // signals, automation, state, latency, validate (the five before), editor
 // (needs a display).
 
+#include "DisplayPreparation.h"
 #include "HostedComparison.h"
 #include "Lv2TurtleCheck.h"
 #include "PluginLoading.h"
@@ -95,6 +96,9 @@ int main (int argc, char** argv)
                      "                           [--checks compare,validate,editor,...] [--report]\n";
         return 2;
     }
+
+    if (options.checks.contains ("editor"))
+        createWindowManagerAtoms();
 
     const juce::ScopedJuceInitialiser_GUI juce;
     PluginHost host;

@@ -168,8 +168,8 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
     prepareReference (reference);
     const auto defaultsRendering = compareAudio (hosted, reference, "defaults", log);
 
-    log.expect (hostHearsLatency (hosted, 5, blockSize),
-                "latency with 4x oversampling: " + juce::String (hosted.getLatencySamples()));
+    const auto heard = hostHearsLatency (hosted, 5, blockSize);
+    log.expect (heard, "latency with 4x oversampling: " + juce::String (hosted.getLatencySamples()));
     if (format == Format::vst3)
         log.expect (std::abs (hosted.getTailLengthSeconds() - 0.02) < 1.0e-9, "tail 0.02 s");
     else

@@ -67,7 +67,8 @@ void checkRepeatedInstantiation (Format format, const InstanceFactory& load, Che
         log.expect (hasThePrograms (hosted, reference), label + ": the 7 programs");
 
         prepare (hosted);
-        log.expect (hostHearsLatency (hosted, 5, blockSize), label + ": latency 5 (" + juce::String (hosted.getLatencySamples()) + ")");
+        const auto heard = hostHearsLatency (hosted, 5, blockSize);
+        log.expect (heard, label + ": latency " + juce::String (hosted.getLatencySamples()));
         if (format == Format::vst3)
             log.expect (std::abs (hosted.getTailLengthSeconds() - 0.02) < 1.0e-9, label + ": tail 0.02 s");
         hosted.releaseResources();
