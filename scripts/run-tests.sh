@@ -2,8 +2,8 @@
 # Installs what the project needs, builds everything and runs the whole test
 # suite: the engine tests under ASan + UBSan, the saved-state fuzzer (clang,
 # libFuzzer), then the Release build with every test: engine, processor, and
-# the host check that loads the built VST3 and LV2; then the editor tests under
-# ASan, LSan and UBSan.
+# the host check and validation suite that load the built VST3 and LV2; then
+# the editor tests and the validation suite again under ASan, LSan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,9 +31,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --parallel "$jobs"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 
-echo "== Editor and display tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
+echo "== Editor tests and the host validation suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELLORAN_SANITIZE=ON -DVELLORAN_BUILD_BENCHMARKS=OFF
-cmake --build build/sanitize-ui --parallel "$jobs" --target velloran_ui_tests
+cmake --build build/sanitize-ui --parallel "$jobs" --target velloran_ui_tests velloran_host_check
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/sanitize-ui --output-on-failure --parallel "$jobs" -L '^ui$'
+    ctest --test-dir build/sanitize-ui --output-on-failure --parallel "$jobs" -L '^(ui|validation)$'
