@@ -1,17 +1,65 @@
 #include "LatencyHandOff.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace velloran
 {
+
+class LatencyHandOff::Poller : private juce::Timer
+{
+public:
+    // Never destroyed: its callback may still be running when the last
+    // hand-off leaves. The timer runs only while hand-offs exist.
+    static Poller& get()
+    {
+        static auto* poller = new Poller();
+        return *poller;
+    }
+
+    void add (LatencyHandOff& handOff)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            handOffs.push_back (&handOff);
+        }
+        startTimer (pollIntervalMs);
+    }
+
+    void remove (LatencyHandOff& handOff)
+    {
+        bool none = false;
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            handOffs.erase (std::remove (handOffs.begin(), handOffs.end(), &handOff), handOffs.end());
+            none = handOffs.empty();
+        }
+        if (none)
+            stopTimer();
+    }
+
+private:
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        for (auto* handOff : handOffs)
+            handOff->deliverPending();
+    }
+
+    std::mutex lock;
+    std::vector<LatencyHandOff*> handOffs;
+};
 
 LatencyHandOff::LatencyHandOff (std::function<void (int)> reportFunction)
     : report (std::move (reportFunction))
 {
-    startTimer (pollIntervalMs);
+    Poller::get().add (*this);
 }
 
 LatencyHandOff::~LatencyHandOff()
 {
-    stopTimer();
+    Poller::get().remove (*this);
 }
 
 void LatencyHandOff::post (int latencySamples) noexcept
@@ -35,11 +83,6 @@ void LatencyHandOff::deliverPending()
 bool LatencyHandOff::hasPending() const noexcept
 {
     return pending.load (std::memory_order_relaxed) >= 0;
-}
-
-void LatencyHandOff::timerCallback()
-{
-    deliverPending();
 }
 
 } // namespace velloran

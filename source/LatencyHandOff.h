@@ -11,15 +11,21 @@ namespace velloran
 // Carries a changed latency from the audio thread to the message thread.
 // The audio thread only stores an atomic: posting a message from there would
 // lock the message queue and write to a pipe. The message thread picks the
-// value up on its own timer and reports it.
-class LatencyHandOff : private juce::Timer
+// value up on a timer and reports it.
+//
+// One timer serves every hand-off in the module. Hosts may destroy a plug-in
+// on a thread of their own while the wrapper runs a separate message thread,
+// and a timer's callback can still be running when stopTimer returns; so a
+// hand-off joins and leaves the shared list under the lock the timer delivers
+// under, and is never called once its destructor has returned.
+class LatencyHandOff
 {
 public:
     static constexpr int pollIntervalMs = 30;
 
     // report is called on the message thread with each new latency.
     explicit LatencyHandOff (std::function<void (int)> report);
-    ~LatencyHandOff() override;
+    ~LatencyHandOff();
 
     // Audio thread: lock-free, allocation-free. A later value replaces an
     // earlier one that has not been delivered yet.
@@ -34,7 +40,7 @@ public:
     bool hasPending() const noexcept;
 
 private:
-    void timerCallback() override;
+    class Poller;
 
     std::function<void (int)> report;
     std::atomic<int> pending { -1 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace velloran
@@ -74,6 +75,33 @@ TEST (LatencyHandOff, ItsTimerDeliversOnTheMessageThread)
 
     ASSERT_TRUE (testutil::pumpMessagesUntil ([&] { return ! onMessageThread.empty(); }));
     EXPECT_EQ (onMessageThread, std::vector<bool> { true });
+}
+
+// Hosts may destroy a plug-in on their own thread while the message thread is
+// delivering its latency: the destructor must wait for that delivery.
+TEST (LatencyHandOff, DestroyedOnAnotherThreadWaitsForADeliveryInProgress)
+{
+    std::atomic<bool> reporting { false }, reported { false }, reportedBeforeDestroyed { false }, destroyed { false };
+    auto handOff = std::make_unique<LatencyHandOff> ([&] (int)
+    {
+        reporting = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        reported = true;
+    });
+    handOff->post (5);
+
+    std::thread host ([&]
+    {
+        while (! reporting)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        handOff.reset();
+        reportedBeforeDestroyed = reported.load();
+        destroyed = true;
+    });
+
+    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return destroyed.load(); }));
+    host.join();
+    EXPECT_TRUE (reportedBeforeDestroyed);
 }
 
 TEST (LatencyReport, PrepareReportsTheEngineLatencyAtOnce)
