@@ -10,12 +10,13 @@ namespace velloran
 class LatencyHandOff::Poller : private juce::Timer
 {
 public:
-    // Never destroyed: its callback may still be running when the last
-    // hand-off leaves. The timer runs only while hand-offs exist.
+    // Lives until the module is unloaded, so its callback may still be
+    // running when the last hand-off leaves. The timer runs only while
+    // hand-offs exist.
     static Poller& get()
     {
-        static auto* poller = new Poller();
-        return *poller;
+        static Poller poller;
+        return poller;
     }
 
     void add (LatencyHandOff& handOff)
