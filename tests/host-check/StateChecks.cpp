@@ -49,8 +49,10 @@ namespace
         prepare (source);
         render (source, makeTestSignal (sampleRate, 4 * blockSize), blockSize);
 
-        juce::MemoryBlock saved;
+        juce::MemoryBlock saved, fresh;
         source.getStateInformation (saved);
+        target.getStateInformation (fresh);
+        log.expect (saved != fresh, label + ": the settings change the saved block");
         target.setStateInformation (saved.getData(), (int) saved.getSize());
 
         juce::MemoryBlock savedAgain;
