@@ -27,7 +27,8 @@ cmake --build build/fuzz --parallel "$jobs" --target velloran_state_fuzzer
 ctest --test-dir build/fuzz --output-on-failure -L fuzz
 
 echo "== Release build and tests"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD_PLUGIN=ON \
+      -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
 cmake --build build/release --parallel "$jobs"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 
