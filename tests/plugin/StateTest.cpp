@@ -191,15 +191,20 @@ TEST (SavedState, RestoreRules)
               EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"0.25\"/>"), std::string::npos) << text;
               EXPECT_NE (text.find ("<PARAM id=\"mix\" value=\"0.5\"/>"), std::string::npos) << text;
           } },
-        { "unknown children and attributes are carried along",
+        { "unknown children and attributes are carried along, text in any script",
           blockWithParams ("VelloranState", " selectedPreset=\"1\" future=\"yes\"",
-                           "<PARAM id=\"drive\" value=\"0.25\"/><PARAM id=\"sparkle\" value=\"0.7\"/><Notes text=\"hi\"/>"),
+                           "<PARAM id=\"drive\" value=\"0.25\"/><PARAM id=\"sparkle\" value=\"0.7\"/>"
+                           "<Notes text=\"B\xc3\xbchne \xe2\x82\xac \xf0\x9f\x8e\xb8\"/>"),
           [] (auto& p)
           {
               EXPECT_EQ (plain (p, "drive"), 0.25f);
               const auto text = xmlTextOf (saveState (p));
               EXPECT_NE (text.find ("<PARAM id=\"sparkle\" value=\"0.7\"/>"), std::string::npos) << text;
-              EXPECT_NE (text.find ("<Notes text=\"hi\"/>"), std::string::npos) << text;
+              const auto xml = juce::parseXML (juce::String::fromUTF8 (text.c_str()));
+              ASSERT_NE (xml, nullptr);
+              ASSERT_NE (xml->getChildByName ("Notes"), nullptr) << text;
+              EXPECT_EQ (xml->getChildByName ("Notes")->getStringAttribute ("text"),
+                         juce::String::fromUTF8 ("B\xc3\xbchne \xe2\x82\xac \xf0\x9f\x8e\xb8"));
               EXPECT_NE (text.find ("future=\"yes\""), std::string::npos) << text;
               EXPECT_NE (text.find ("selectedPreset=\"1\""), std::string::npos) << text;
           } },
@@ -276,6 +281,9 @@ TEST (SavedState, UnrecognisedBlocksChangeNothing)
         { "text that is not UTF-8", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
         { "a processing instruction inside the root", wrapXmlText (declaration + "<VelloranState>a<?pi?>b</VelloranState>") },
         { "a processing instruction after the declaration", wrapXmlText (declaration + "<?pi?><VelloranState selectedPreset=\"1\"/>") },
+        { "an overlong form in a tag name", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><P\xc0\xad" "AM id=\"drive\" value=\"0.5\"/></VelloranState>") },
+        { "a surrogate", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xed\xa0\x80\"/></VelloranState>") },
+        { "a code point above U+10FFFF", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xf4\x90\x80\x80\"/></VelloranState>") },
         { "text ending inside a character", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
     };
 
