@@ -54,8 +54,7 @@ void checkRandomAutomation (Format format, const InstanceFactory& load, CheckLog
 
     for (auto* processor : { static_cast<juce::AudioProcessor*> (&hosted), static_cast<juce::AudioProcessor*> (&reference) })
     {
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
+        prepareAfresh (*processor, sampleRate, blockSize);
     }
 
     const auto automation = makeAutomation (reference);

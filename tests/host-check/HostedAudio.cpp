@@ -51,6 +51,13 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::Au
     return output;
 }
 
+void prepareAfresh (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.releaseResources();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
 bool hostHearsLatency (juce::AudioProcessor& hosted, int expectedSamples, int blockSize)
 {
     juce::AudioBuffer<float> block (hosted.getTotalNumInputChannels(), blockSize);

@@ -25,6 +25,10 @@ inline juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const j
     return render (processor, input, std::vector<int> { blockSize }, beforeBlock);
 }
 
+// Releases the processor and prepares it again at this rate and block size:
+// fresh state, as a host gives it on a new start.
+void prepareAfresh (juce::AudioProcessor& processor, double sampleRate, int blockSize);
+
 // Processes silent blocks and runs the message loop until the host reports the
 // expected latency: a VST3 host hears of it through the wrapper's restart
 // message, an LV2 host from the latency port after a run. False when it never does.

@@ -131,12 +131,6 @@ namespace
         return fromHost;
     }
 
-    void prepareReference (VelloranAudioProcessor& reference)
-    {
-        reference.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        reference.prepareToPlay (sampleRate, blockSize);
-    }
-
     // Settings applied the same way to the hosted instance and the reference.
     struct Setting
     {
@@ -165,7 +159,7 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
     checkPrograms (format, hosted, reference, log);
 
     hosted.prepareToPlay (sampleRate, blockSize);
-    prepareReference (reference);
+    prepareAfresh (reference, sampleRate, blockSize);
     const auto defaultsRendering = compareAudio (hosted, reference, "defaults", log);
 
     const auto heard = hostHearsLatency (hosted, 5, blockSize);
@@ -211,7 +205,7 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
         VelloranAudioProcessor freshReference;
         setting.apply (format, *fresh.instance, freshReference);
         fresh.instance->prepareToPlay (sampleRate, blockSize);
-        prepareReference (freshReference);
+        prepareAfresh (freshReference, sampleRate, blockSize);
         const auto rendering = compareAudio (*fresh.instance, freshReference, setting.name, log);
         log.expect (compareRenderings (rendering, defaultsRendering).count > 0, juce::String (setting.name) + ": sounds different from the defaults");
 
@@ -223,7 +217,7 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
         {
             restored.instance->setStateInformation (saved.getData(), (int) saved.getSize());
             restored.instance->prepareToPlay (sampleRate, blockSize);
-            prepareReference (freshReference);
+            prepareAfresh (freshReference, sampleRate, blockSize);
             compareAudio (*restored.instance, freshReference, juce::String (setting.name) + ", saved and restored by the host", log);
         }
     }

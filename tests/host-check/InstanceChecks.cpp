@@ -37,12 +37,6 @@ namespace
                 return false;
         return true;
     }
-
-    void prepare (juce::AudioProcessor& processor)
-    {
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-    }
 }
 
 void checkRepeatedInstantiation (Format format, const InstanceFactory& load, CheckLog& log)
@@ -66,7 +60,7 @@ void checkRepeatedInstantiation (Format format, const InstanceFactory& load, Che
         log.expect (hasTheProcessorsParameters (format, hosted, reference), label + ": the 13 parameters, each at its default");
         log.expect (hasThePrograms (hosted, reference), label + ": the 7 programs");
 
-        prepare (hosted);
+        prepareAfresh (hosted, sampleRate, blockSize);
         const auto heard = hostHearsLatency (hosted, 5, blockSize);
         log.expect (heard, label + ": latency " + juce::String (hosted.getLatencySamples()));
         if (format == Format::vst3)
@@ -85,7 +79,7 @@ void checkRepeatedInstantiation (Format format, const InstanceFactory& load, Che
     setNormalised (format, second, secondReference, 0, 0.9f);
     juce::AudioProcessor* processors[] = { &first, &second, &firstReference, &secondReference };
     for (auto* processor : processors)
-        prepare (*processor);
+        prepareAfresh (*processor, sampleRate, blockSize);
 
     const auto input = makeTestSignal (sampleRate, blockSize * 12);
     juce::AudioBuffer<float> outputs[4];

@@ -55,15 +55,13 @@ void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog&
             auto& hosted = *loaded.instance;
             juce::StringArray extras;
             setNeutral (matchParameters (format, hosted, reference, extras), fourX);
-            hosted.setRateAndBufferSizeDetails (rate, blockSize);
-            hosted.prepareToPlay (rate, blockSize);
+            prepareAfresh (hosted, rate, blockSize);
             const auto expected = fourX ? 5 : 0;
             hostHearsLatency (hosted, expected, blockSize);
             const auto reported = hosted.getLatencySamples();
 
             // Fresh state for the measurement.
-            hosted.releaseResources();
-            hosted.prepareToPlay (rate, blockSize);
+            prepareAfresh (hosted, rate, blockSize);
             const auto pulse = makeSmoothPulse (4 * blockSize, pulseAt, 6.0, 0.5f);
             const auto measured = measureDelay (pulse, render (hosted, pulse, blockSize));
             log.expect (reported == expected && std::abs (measured - reported) <= 0.5,
@@ -72,8 +70,7 @@ void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog&
 
             if (fourX && rate == 48000.0)
             {
-                hosted.releaseResources();
-                hosted.prepareToPlay (rate, blockSize);
+                prepareAfresh (hosted, rate, blockSize);
                 juce::AudioBuffer<float> click (2, 4 * blockSize);
                 click.clear();
                 click.setSample (0, pulseAt, 0.5f);

@@ -56,16 +56,13 @@ void checkRatesBlocksAndSignals (Format format, const InstanceFactory& load, Che
 
         for (const auto& pass : passes)
         {
-            hosted.releaseResources();
-            hosted.setRateAndBufferSizeDetails (rate, pass.announced);
-            hosted.prepareToPlay (rate, pass.announced);
+            prepareAfresh (hosted, rate, pass.announced);
 
             // Where blocks exceed what was announced, the in-process processor
             // shows what the output must be.
             const auto oversized = *std::max_element (pass.blocks.begin(), pass.blocks.end()) > pass.announced;
             VelloranAudioProcessor reference;
-            reference.setRateAndBufferSizeDetails (rate, pass.announced);
-            reference.prepareToPlay (rate, pass.announced);
+            prepareAfresh (reference, rate, pass.announced);
 
             juce::StringArray faults;
             float worstRatio = 0.0f;

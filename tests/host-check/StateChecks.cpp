@@ -11,13 +11,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    void prepare (juce::AudioProcessor& processor)
-    {
-        processor.releaseResources();
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-    }
-
     juce::String describe (const Difference& difference)
     {
         return difference.count == 0 ? "identical output"
@@ -46,7 +39,7 @@ namespace
             if (random.nextBool())
                 parameter->setValueNotifyingHost (gridValue (*reference.getParameters()[sourceParameters.indexOf (parameter)],
                                                              random.nextFloat()));
-        prepare (source);
+        prepareAfresh (source, sampleRate, blockSize);
         render (source, makeTestSignal (sampleRate, 4 * blockSize), blockSize);
 
         juce::MemoryBlock saved, fresh;
@@ -63,8 +56,8 @@ namespace
         log.expect (savedAgain == saved, label + ": the fresh instance saves the same " + juce::String ((int) saved.getSize())
                                              + "-byte block, so holds the same 13 values");
 
-        prepare (source);
-        prepare (target);
+        prepareAfresh (source, sampleRate, blockSize);
+        prepareAfresh (target, sampleRate, blockSize);
         const auto input = makeTestSignal (sampleRate, 16 * blockSize);
         const auto difference = compareRenderings (render (source, input, blockSize), render (target, input, blockSize));
         log.expect (difference.count == 0, label + ": " + describe (difference) + " for the same input");
@@ -86,8 +79,8 @@ namespace
         log.expect (format == Format::lv2 || hosted.getCurrentProgram() == index,
                     label + ": the host reports it as current (" + juce::String (hosted.getCurrentProgram()) + ")");
 
-        prepare (hosted);
-        prepare (reference);
+        prepareAfresh (hosted, sampleRate, blockSize);
+        prepareAfresh (reference, sampleRate, blockSize);
         const auto input = makeTestSignal (sampleRate, 8 * blockSize);
         const auto difference = compareRenderings (render (hosted, input, blockSize), render (reference, input, blockSize));
         log.expect (difference.count == 0, label + ": " + describe (difference) + " to the in-process processor");
