@@ -9,8 +9,10 @@ set(VELLORAN_PROCESSOR_SOURCES
     ParameterText.cpp
     LatencyHandOff.cpp
     StateBlockGuard.cpp
+    StateBlockReader.cpp
     StateNumbers.cpp
     StateRestore.cpp
+    SwitchParameter.cpp
     Vst3BlockSplitter.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the

@@ -11,7 +11,7 @@ packages=(
   # JUCE (7.x) with CMake support, juceaide and the LV2 helper
   juce-modules-source juce-tools
   # what JUCE's GUI, audio and plug-in code links on Linux
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxext-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
   # a fixed font so rendered text looks the same on every machine

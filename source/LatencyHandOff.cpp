@@ -60,7 +60,16 @@ LatencyHandOff::LatencyHandOff (std::function<void (int)> reportFunction)
 
 LatencyHandOff::~LatencyHandOff()
 {
-    Poller::get().remove (*this);
+    stop();
+}
+
+void LatencyHandOff::stop()
+{
+    if (polled)
+        Poller::get().remove (*this);
+
+    polled = false;
+    clear();
 }
 
 void LatencyHandOff::post (int latencySamples) noexcept

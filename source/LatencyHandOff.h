@@ -34,6 +34,11 @@ public:
     // Forgets a value that has not been delivered.
     void clear() noexcept;
 
+    // Leaves the timer and forgets what is pending: nothing is reported after
+    // this returns. The destructor stops too; an owner being torn down calls
+    // it first, before the rest of it goes.
+    void stop();
+
     // Message thread: reports the pending value, if any. The timer calls this.
     void deliverPending();
 
@@ -44,6 +49,7 @@ private:
 
     std::function<void (int)> report;
     std::atomic<int> pending { -1 };
+    bool polled = true;
 };
 
 } // namespace velloran

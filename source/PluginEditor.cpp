@@ -40,6 +40,15 @@ namespace
         fillRadialWithin (g, gradient, panel);
     }
 
+    // Neither the component nor anything inside it takes the keyboard focus.
+    void leaveKeyboardToHost (juce::Component& component)
+    {
+        component.setWantsKeyboardFocus (false);
+        component.setMouseClickGrabsKeyboardFocus (false);
+        for (auto* child : component.getChildren())
+            leaveKeyboardToHost (*child);
+    }
+
     struct HarmonicMode
     {
         float h2, h3, h4, h5;
@@ -57,13 +66,17 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
 {
     setLookAndFeel (&tubeLookAndFeel);
 
+    // Each voicing in the menu applies itself when picked, also the one the box
+    // already shows (the box itself only reports a change), so a user can go
+    // back to a voicing after editing it.
     const auto& presets = dsp::VelloranEngine::getFactoryPresets();
     for (size_t i = 0; i < presets.size(); ++i)
-        presetBox.addItem (presets[i].name, (int) i + 1);
+        presetBox.getRootMenu()->addItem (juce::PopupMenu::Item (presets[i].name)
+                                              .setID ((int) i + 1)
+                                              .setAction ([this, index = (int) i] { chooseProgram (index); }));
 
     lastPresetIndex = audioProcessor.getCurrentProgram();
     presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
-    presetBox.onChange = [this] { selectPresetFromBox(); };
     addAndMakeVisible (presetBox);
 
     powerButton.setComponentID ("powerSwitch");
@@ -91,7 +104,6 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
         slider->setSliderStyle (juce::Slider::LinearVertical);
         slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider->setColour (juce::Slider::trackColourId, colour);
-        slider->setDoubleClickReturnValue (true, 0.0);
     }
     for (auto [slider, colour] : faders)
         addAndMakeVisible (*slider);
@@ -117,16 +129,15 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
         addAndMakeVisible (*button);
     }
 
-    struct Knob { juce::Slider* slider; juce::Colour fill; double doubleClickValue; };
-    const Knob knobs[] = { { &driveSlider, Palette::oddCopper, 0.38 }, { &warmthSlider, Palette::evenAmber, 0.35 },
-                           { &mixSlider, Palette::evenAmber, 1.0 }, { &outputSlider, Palette::textPrimary, 0.0 } };
+    struct Knob { juce::Slider* slider; juce::Colour fill; };
+    const Knob knobs[] = { { &driveSlider, Palette::oddCopper }, { &warmthSlider, Palette::evenAmber },
+                           { &mixSlider, Palette::evenAmber }, { &outputSlider, Palette::textPrimary } };
     for (const auto& knob : knobs)
     {
         knob.slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.slider->setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
         knob.slider->setColour (juce::Slider::rotarySliderFillColourId, knob.fill);
-        knob.slider->setDoubleClickReturnValue (true, knob.doubleClickValue);
     }
     for (const auto& knob : knobs)
         addAndMakeVisible (*knob.slider);
@@ -157,6 +168,15 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     autoGainAttachment = std::make_unique<ButtonAttachment> (tree, "autoGain", autoGainButton);
     antiImdAttachment = std::make_unique<ButtonAttachment> (tree, "antiImd", antiImdButton);
 
+    // The attachments set each slider's double-click value to its parameter's
+    // default; a harmonic fader returns to 0 instead. Knobs keep the default.
+    for (auto* fader : { &h2Slider, &h3Slider, &h4Slider, &h5Slider })
+        fader->setDoubleClickReturnValue (true, 0.0);
+
+    // A click never takes the keyboard away from the host: Space must still
+    // start the transport after a click on POWER.
+    leaveKeyboardToHost (*this);
+
     setSize (editorWidth, editorHeight);
     startTimer (33);
 }
@@ -168,29 +188,19 @@ VelloranAudioProcessorEditor::~VelloranAudioProcessorEditor()
 }
 
 //==============================================================================
-void VelloranAudioProcessorEditor::selectPresetFromBox()
+void VelloranAudioProcessorEditor::chooseProgram (int index)
 {
-    const int id = presetBox.getSelectedId();
-    if (id <= 0)
-        return;
-
-    const int index = id - 1;
     lastPresetIndex = index;
-    audioProcessor.applyPreset (index);
-    tubeVisual.setTubeIndex (juce::jmin (index, 6));
+    presetBox.setSelectedId (index + 1, juce::dontSendNotification);
+    audioProcessor.chooseProgram (index);
+    tubeVisual.setTubeIndex (juce::jlimit (0, 6, index));
 }
 
 void VelloranAudioProcessorEditor::stepToNextTube()
 {
     const int count = (int) dsp::VelloranEngine::getFactoryPresets().size();
-    if (count <= 0)
-        return;
-
-    const int next = (audioProcessor.getCurrentProgram() + 1) % count;
-    lastPresetIndex = next;
-    presetBox.setSelectedId (next + 1, juce::dontSendNotification);
-    audioProcessor.applyPreset (next);
-    tubeVisual.setTubeIndex (juce::jlimit (0, 6, next));
+    if (count > 0)
+        chooseProgram ((audioProcessor.getCurrentProgram() + 1) % count);
 }
 
 void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float h4, float h5)

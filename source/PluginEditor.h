@@ -36,8 +36,11 @@ public:
     static constexpr int editorWidth = 860;
     static constexpr int editorHeight = 568;
 
+    // What picking voicing `index` in the selector does (the tube click steps
+    // to the next one the same way): applied, shown, and the host told.
+    void chooseProgram (int index);
+
 private:
-    void selectPresetFromBox();
     void stepToNextTube();
 
 public:

@@ -2,9 +2,10 @@
 #include "PluginEditor.h"
 
 #include "ParameterText.h"
-#include "StateBlockGuard.h"
+#include "StateBlockReader.h"
 #include "StateNumbers.h"
 #include "StateRestore.h"
+#include "SwitchParameter.h"
 
 #include <algorithm>
 
@@ -71,7 +72,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelloranAudioProcessor::crea
 
     auto addSwitch = [&layout] (const char* id, const char* name)
     {
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, true));
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, true));
     };
 
     addSwitch ("tubeEq",       "Tube EQ Voicing");
@@ -107,7 +108,11 @@ VelloranAudioProcessor::VelloranAudioProcessor()
     engine.setParameters (snapshotParameters());
 }
 
-VelloranAudioProcessor::~VelloranAudioProcessor() = default;
+VelloranAudioProcessor::~VelloranAudioProcessor()
+{
+    // Nothing may reach the host while the plug-in is being torn down.
+    latencyHandOff.stop();
+}
 
 //==============================================================================
 dsp::TubeParameters VelloranAudioProcessor::snapshotParameters() const noexcept
@@ -265,7 +270,11 @@ int VelloranAudioProcessor::getNumPrograms()
 
 int VelloranAudioProcessor::getCurrentProgram()
 {
-    return currentProgram;
+    // A restored block may name a program outside the list; it is kept as it
+    // was (and saved again), but a host is only ever told of one it can hold.
+    // A VST3 host that is told 42 would limit it to 6 and apply that program
+    // over the values just restored.
+    return juce::jlimit (0, getNumPrograms() - 1, currentProgram);
 }
 
 void VelloranAudioProcessor::setCurrentProgram (int index)
@@ -286,6 +295,14 @@ const juce::String VelloranAudioProcessor::getProgramName (int index)
 void VelloranAudioProcessor::changeProgramName (int, const juce::String&)
 {
     // Factory program names are fixed.
+}
+
+void VelloranAudioProcessor::chooseProgram (int index)
+{
+    applyPreset (index);
+
+    if (currentProgram == index)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 void VelloranAudioProcessor::applyPreset (int index)
@@ -336,23 +353,36 @@ void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! isSafeForXmlReader (data, sizeInBytes))
+    auto restored = readStateBlock (data, sizeInBytes, stateType);
+
+    if (! restored.isValid())
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
-        return;
-
-    auto restored = juce::ValueTree::fromXml (*xml);
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
 
     prepareRestoredState (restored, getParameters());
     parameters.replaceState (restored);
+    tellHostEveryValue();
 
     // The audio thread also hands the engine its parameters, every block.
     const juce::ScopedLock lock (getCallbackLock());
     engine.setParameters (snapshotParameters());
+}
+
+void VelloranAudioProcessor::tellHostEveryValue()
+{
+    // The restore above tells the host only of values that changed. A host
+    // can still hold another value for a parameter whose plain value stayed:
+    // a switch it set to 0.52 is held as on, and a restore to on changes
+    // nothing. What a host holds cannot be known (an LV2 host sends 1 for a
+    // switch it shows as 0.52), so every held value goes to it.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+bool VelloranAudioProcessor::isRecognisedState (const void* data, int sizeInBytes)
+{
+    return readStateBlock (data, sizeInBytes, stateType).isValid();
 }
 
 } // namespace velloran

@@ -75,6 +75,13 @@ public:
     // Writes factory voicing `index` into the parameters, one change gesture each.
     void applyPreset (int index);
 
+    // The user picks voicing `index` in the editor: it is applied, and the host
+    // is told that the current program changed. Message thread only.
+    void chooseProgram (int index);
+
+    // Whether setStateInformation would take this block (and not ignore it).
+    static bool isRecognisedState (const void* data, int sizeInBytes);
+
     //==============================================================================
     // Read by the editor and its displays.
     juce::AudioProcessorValueTreeState parameters;
@@ -122,6 +129,7 @@ private:
     Vst3BlockSplitter vst3BlockSplitter { *this };
 
     void pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples);
+    void tellHostEveryValue();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessor)
 };

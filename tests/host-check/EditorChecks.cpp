@@ -1,3 +1,4 @@
+#include "HostWindow.h"
 #include "HostedAudio.h"
 #include "MessagePump.h"
 #include "PluginEditor.h"
@@ -61,25 +62,6 @@ namespace
         std::atomic<int> blocks { 0 };
         std::atomic<float> peak { 0.0f };
         std::thread thread;
-    };
-
-    // The host's plug-in window.
-    struct HostWindow : juce::Component
-    {
-        HostWindow()
-        {
-            setOpaque (true);
-            addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            setVisible (true);
-        }
-        ~HostWindow() override { removeFromDesktop(); }
-
-        void show (juce::AudioProcessorEditor& editor)
-        {
-            addAndMakeVisible (editor);
-            setSize (editor.getWidth(), editor.getHeight());
-        }
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
     };
 }
 

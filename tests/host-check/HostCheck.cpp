@@ -72,6 +72,7 @@ namespace
             { "state", checkStateAndPrograms },
             { "latency", checkMeasuredLatency },
             { "editor", checkEditorWhileAudioRuns },
+            { "editor", checkEditorAsAUserClicks },
         };
 
         for (const auto& [name, check] : checks)

@@ -95,6 +95,8 @@ void checkStateAndPrograms (Format format, const InstanceFactory& load, CheckLog
     VelloranAudioProcessor reference;
     for (int program = 0; program < reference.getNumPrograms(); ++program)
         checkProgram (format, load, program, log);
+
+    checkRestoredHostValues (format, load, log);
 }
 
 } // namespace velloran::hostcheck

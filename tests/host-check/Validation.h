@@ -30,6 +30,12 @@ void checkRandomAutomation (Format format, const InstanceFactory& load, CheckLog
 // parameter values and the same output. Every program selected through the host.
 void checkStateAndPrograms (Format format, const InstanceFactory& load, CheckLog& log);
 
+// Over ten random seeds, through the host: every parameter moved to a random
+// normalised value and a saved state restored reads back the saved values
+// (switches exactly 0 or 1); a fresh instance restored from a block saved
+// after random values reads back those values.
+void checkRestoredHostValues (Format format, const InstanceFactory& load, CheckLog& log);
+
 // The reported latency against the delay measured on a pulse, at each rate.
 void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog& log);
 
@@ -37,5 +43,10 @@ void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog&
 // thread processes audio and the host automates parameters, then destroys the
 // plug-in with its editor open.
 void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, CheckLog& log);
+
+// Needs a display with the X test extension. Clicks in the editor as a user
+// does: the tube steps to the next program and a VST3 host's program follows;
+// Space after a click on each kind of control changes no parameter.
+void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, CheckLog& log);
 
 } // namespace velloran::hostcheck

@@ -77,6 +77,19 @@ TEST (LatencyHandOff, ItsTimerDeliversOnTheMessageThread)
     EXPECT_EQ (onMessageThread, std::vector<bool> { true });
 }
 
+TEST (LatencyHandOff, StoppedReportsNothingMore)
+{
+    int reports = 0;
+    LatencyHandOff handOff ([&] (int) { ++reports; });
+    handOff.post (5);
+    handOff.stop();
+    handOff.stop();
+    handOff.post (0);
+
+    testutil::pumpMessagesFor (4 * LatencyHandOff::pollIntervalMs);
+    EXPECT_EQ (reports, 0);
+}
+
 // Hosts may destroy a plug-in on their own thread while the message thread is
 // delivering its latency: the destructor must wait for that delivery.
 TEST (LatencyHandOff, DestroyedOnAnotherThreadWaitsForADeliveryInProgress)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velloran
 {
 namespace
@@ -105,9 +107,10 @@ TEST (ParameterLayout, SwitchesAreBooleansThatDefaultToOn)
     for (const auto& [id, name] : switchRows)
     {
         SCOPED_TRACE (id);
-        auto* p = dynamic_cast<juce::AudioParameterBool*> (&parameter (processor, id));
-        ASSERT_NE (p, nullptr);
-        const juce::AudioProcessorParameter& base = *p;
+        const juce::AudioProcessorParameter& base = parameter (processor, id);
+        EXPECT_TRUE (base.isBoolean());
+        EXPECT_TRUE (base.isDiscrete());
+        EXPECT_EQ (base.getNumSteps(), 2);
         EXPECT_EQ (base.getName (100), name);
         EXPECT_EQ (base.getDefaultValue(), 1.0f);
         EXPECT_EQ (plain (processor, id), 1.0f);
@@ -227,6 +230,22 @@ TEST (ParameterLayout, TypedTextReadsBackToTheValueItShows)
             EXPECT_EQ (p.getText (p.getValueForText (shown), 100), shown) << id;
         }
     }
+}
+
+TEST (ParameterLayout, SwitchesHoldExactlyOnOrOff)
+{
+    VelloranAudioProcessor processor;
+    const std::pair<float, float> cases[] = { { 0.5248f, 1.0f }, { 0.5f, 1.0f }, { 0.4999f, 0.0f }, { 0.0f, 0.0f },
+                                              { 1.0f, 1.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f } };
+
+    for (const auto& [id, name] : switchRows)
+        for (const auto& [set, held] : cases)
+        {
+            auto& p = parameter (processor, id);
+            p.setValueNotifyingHost (set);
+            EXPECT_EQ (p.getValue(), held) << id << " set to " << set;
+            EXPECT_EQ (plain (processor, id), held) << id << " set to " << set;
+        }
 }
 
 TEST (ParameterLayout, ValuesSnapToTheInterval)

@@ -127,6 +127,28 @@ TEST (SavedState, FreshBlockRestoresTheSameSinglePrecisionValues)
     EXPECT_EQ (other.getCurrentProgram(), 0);
 }
 
+TEST (SavedState, RestoreBringsBackEveryNormalisedValue)
+{
+    // A host moves every parameter off its saved value, by less than one step
+    // of a switch too, then restores: it must read back what was saved.
+    VelloranAudioProcessor processor;
+    const auto block = saveState (processor);
+    std::vector<float> saved;
+    for (auto* p : processor.getParameters())
+        saved.push_back (p->getValue());
+
+    for (const float moved : { 0.5248f, 0.9f, 0.0f })
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (moved);
+
+        loadState (processor, block);
+        for (int i = 0; i < processor.getParameters().size(); ++i)
+            EXPECT_EQ (processor.getParameters()[i]->getValue(), saved[(size_t) i]) << "parameter " << i << " moved to " << moved;
+        EXPECT_EQ (saveState (processor), block);
+    }
+}
+
 TEST (SavedState, RestoreRules)
 {
     struct Case
@@ -143,9 +165,21 @@ TEST (SavedState, RestoreRules)
         { "missing selectedPreset means program 0",
           blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"0.5\"/>"),
           [] (auto& p) { EXPECT_EQ (p.getCurrentProgram(), 0); } },
-        { "selectedPreset is stored unchanged, even out of range",
+        { "selectedPreset is stored unchanged, even out of range; the host is told of the nearest program",
           blockWithParams ("VelloranState", " selectedPreset=\"42\"", ""),
-          [] (auto& p) { EXPECT_EQ (p.getCurrentProgram(), 42); EXPECT_EQ (p.getProgramName (42), juce::String()); } },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.getCurrentProgram(), 6);
+              EXPECT_EQ (p.getProgramName (42), juce::String());
+              EXPECT_NE (xmlTextOf (saveState (p)).find ("selectedPreset=\"42\""), std::string::npos);
+          } },
+        { "a negative selectedPreset is stored unchanged; the host is told of program 0",
+          blockWithParams ("VelloranState", " selectedPreset=\"-1\"", ""),
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.getCurrentProgram(), 0);
+              EXPECT_NE (xmlTextOf (saveState (p)).find ("selectedPreset=\"-1\""), std::string::npos);
+          } },
         { "selectedPreset reads its leading integer",
           blockWithParams ("VelloranState", " selectedPreset=\"5abc\"", ""),
           [] (auto& p) { EXPECT_EQ (p.getCurrentProgram(), 5); } },

@@ -45,6 +45,8 @@ namespace
         { { "@in.wav", "@out.wav", "--preset", "7" },              exitUsage,   "no program with index 7" },
         { { "@in.wav", "@out.wav", "--state", "@missing.state" },  exitFailure, "cannot read state file" },
         { { "@in.wav", "@out.wav", "--state", "@text.wav" },       exitFailure, "is not a Velloran saved state" },
+        { { "@in.wav", "@out.wav", "--state", "@looping.state" },  exitFailure, "is not a Velloran saved state" },
+        { { "@in.wav", "@out.wav", "--state", "@overlong.state" }, exitFailure, "is not a Velloran saved state" },
         { { "@in.wav", "@in.wav" },                                exitUsage,   "is the input file" },
         { { "@in.wav", "@sub/../in.wav" },                         exitUsage,   "is the input file" },
         { { "@in.wav", "@link.wav" },                              exitUsage,   "is the input file" },
@@ -67,6 +69,22 @@ namespace
             folder.getChildFile ("sub").createDirectory();
             folder.getChildFile ("taken.wav").createDirectory();
             folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), false);
+
+            // Blocks the plug-in refuses unread: JUCE's reader loops for ever on
+            // the first and reads the second's overlong form as other text.
+            writeStateBlock ("looping.state", "<VelloranState selectedPreset=\"1\"><?pi?>text<PARAM id=\"drive\" value=\"0.5\"/></VelloranState>");
+            writeStateBlock ("overlong.state", "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xc0\xae\"/></VelloranState>");
+        }
+
+        void writeStateBlock (const char* name, const std::string& root) const
+        {
+            const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + root;
+            juce::MemoryOutputStream block;
+            block.writeInt (0x21324356);
+            block.writeInt ((int) text.size() + 1);
+            block.write (text.data(), text.size());
+            block.writeByte (0);
+            folder.getChildFile (name).replaceWithData (block.getData(), block.getDataSize());
         }
 
         std::vector<std::string> resolved (const std::vector<std::string>& arguments) const

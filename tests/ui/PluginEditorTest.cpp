@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <typeinfo>
 #include <thread>
 
 namespace velloran
@@ -116,6 +118,72 @@ TEST_F (EditorFixture, MirrorsHostProgramChangesAndStepsOnTubeClicks)
     EXPECT_EQ (editor->presetBox.getSelectedId(), 1);
     EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 0);
     EXPECT_NEAR (value ("drive"), 0.38f, 1e-6f) << "the tube click applied voicing 0";
+}
+
+TEST_F (EditorFixture, PickingAVoicingAppliesItEvenWhenItIsTheOneShown)
+{
+    processor.setCurrentProgram (2);
+    open();
+
+    struct ProgramWatcher : juce::AudioProcessorListener
+    {
+        int programChanges = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { programChanges += details.programChanged; }
+    } watcher;
+    processor.addListener (&watcher);
+
+    // What the selector's menu runs when the user picks an entry.
+    auto pick = [this] (int index)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (*editor->presetBox.getRootMenu()); it.next();)
+            if (it.getItem().itemID == index + 1 && it.getItem().action != nullptr)
+                it.getItem().action();
+    };
+
+    setParameter (processor, "drive", 0.9f);
+    pick (2);
+    EXPECT_NEAR (value ("drive"), dsp::VelloranEngine::getFactoryPresets()[2].parameters.drive, 1e-3f) << "re-choosing reloads the voicing";
+    EXPECT_EQ (watcher.programChanges, 1) << "the host hears of the program";
+
+    pick (4);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 5);
+    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 4);
+    EXPECT_EQ (watcher.programChanges, 2);
+
+    editor->tubeVisual.onTubeClicked();
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (watcher.programChanges, 3) << "a tube click is a program change the host hears of";
+    processor.removeListener (&watcher);
+}
+
+TEST_F (EditorFixture, DoubleClickReturnsFadersToZeroAndKnobsToTheirDefaults)
+{
+    open();
+    const std::pair<juce::Slider*, double> controls[] = { { &editor->h2Slider, 0.0 }, { &editor->h3Slider, 0.0 },
+                                                          { &editor->h4Slider, 0.0 }, { &editor->h5Slider, 0.0 },
+                                                          { &editor->driveSlider, 0.38 }, { &editor->warmthSlider, 0.35 },
+                                                          { &editor->mixSlider, 1.0 }, { &editor->outputSlider, 0.0 } };
+    for (auto [slider, expected] : controls)
+    {
+        EXPECT_TRUE (slider->isDoubleClickReturnEnabled());
+        EXPECT_NEAR (slider->getDoubleClickReturnValue(), expected, 1e-6) << slider->getName();
+    }
+}
+
+TEST_F (EditorFixture, NoControlTakesTheKeyboardFromTheHost)
+{
+    open();
+    std::function<void (juce::Component&)> check = [&] (juce::Component& component)
+    {
+        EXPECT_FALSE (component.getWantsKeyboardFocus() && component.getMouseClickGrabsKeyboardFocus())
+            << component.getComponentID() << " " << typeid (component).name();
+        for (auto* child : component.getChildren())
+            check (*child);
+    };
+    check (*editor);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey))) << "keys the editor does not use go on to the host";
 }
 
 TEST_F (EditorFixture, ModeButtonsSetFourGesturesAndNothingElse)

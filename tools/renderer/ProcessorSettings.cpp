@@ -25,10 +25,9 @@ namespace
         if (! file.existsAsFile() || ! file.loadFileAsData (block))
             throw RenderError ("cannot read state file '" + path + "'");
 
-        // The processor ignores a block it does not recognise; the user should hear about it.
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-
-        if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+        // The processor ignores a block it does not recognise (and never parses
+        // one that is unsafe to parse); the user should hear about it.
+        if (! VelloranAudioProcessor::isRecognisedState (block.getData(), (int) block.getSize()))
             throw RenderError ("'" + path + "' is not a Velloran saved state");
 
         processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -52,7 +51,7 @@ namespace
 
         const auto value = static_cast<float> (setting.value);
 
-        if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        if (parameter->isBoolean())
         {
             if (setting.value != 0.0 && setting.value != 1.0)
                 throw usageError ("switch '" + setting.id + "' takes 0 or 1");

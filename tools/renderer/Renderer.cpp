@@ -35,7 +35,7 @@ namespace
             {
                 const auto& range = ranged->getNormalisableRange();
                 out << "  " << ranged->getParameterID() << " (" << ranged->getName (64) << ", "
-                    << (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr
+                    << (ranged->isBoolean()
                             ? juce::String ("0 or 1")
                             : juce::String (range.start) + " to " + juce::String (range.end))
                     << ", default " << juce::String (ranged->convertFrom0to1 (ranged->getDefaultValue())) << ")\n";

@@ -1,0 +1,104 @@
+#include "HostWindow.h"
+#include "HostedParameters.h"
+#include "MessagePump.h"
+#include "PluginEditor.h"
+#include "UserInput.h"
+#include "Validation.h"
+
+namespace velloran::hostcheck
+{
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    std::vector<float> readBack (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        std::vector<float> values;
+        for (auto* p : parameters)
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    // Where a control of the plug-in's editor sits on the screen, from the
+    // same editor built in this process.
+    juce::Point<int> centreOnScreen (const HostWindow& window, const juce::Component& control)
+    {
+        return window.getScreenPosition() + control.getBoundsInParent().getCentre();
+    }
+
+    // The tube click steps to the next voicing; the host's program follows.
+    void checkHostHearsTheProgram (Format format, juce::AudioProcessor& hosted, const HostWindow& window,
+                                   const VelloranAudioProcessorEditor& layout, UserInput& user, CheckLog& log)
+    {
+        const auto before = hosted.getCurrentProgram();
+        user.click (centreOnScreen (window, layout.tubeVisual));
+
+        if (format == Format::vst3)
+        {
+            const auto followed = pumpMessagesUntil ([&] { return hosted.getCurrentProgram() == before + 1; });
+            log.expect (followed, "a click on the tube steps to program " + juce::String (before + 1)
+                                      + " and the host's program follows (host reads " + juce::String (hosted.getCurrentProgram()) + ")");
+        }
+        else
+        {
+            pumpMessagesFor (300);
+        }
+    }
+
+    // After a click on each kind of control, Space (every host's play key)
+    // and Return change no parameter: the click took no keyboard focus, so
+    // the keys are the host's. (A JUCE button with the focus toggles on Return.)
+    void checkSpaceAfterClicks (const juce::Array<juce::AudioProcessorParameter*>& parameters, const HostWindow& window,
+                                const VelloranAudioProcessorEditor& layout, UserInput& user, CheckLog& log)
+    {
+        const std::pair<const char*, const juce::Component*> controls[] = {
+            { "POWER", &layout.powerButton }, { "the 4x OS switch", &layout.oversampleButton },
+            { "Even Only", &layout.evenOnlyButton }, { "the DRIVE knob", &layout.driveSlider },
+            { "the 2nd harmonic fader", &layout.h2Slider } };
+
+        for (const auto& [name, control] : controls)
+        {
+            user.click (centreOnScreen (window, *control));
+            pumpMessagesFor (250);
+            const auto afterClick = readBack (parameters);
+            user.press (UserInput::Key::space);
+            user.press (UserInput::Key::returnKey);
+            pumpMessagesFor (250);
+            log.expect (readBack (parameters) == afterClick, juce::String ("Space and Return after a click on ") + name + " change no parameter");
+        }
+    }
+}
+
+void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, CheckLog& log)
+{
+    UserInput user;
+    auto loaded = load (sampleRate, blockSize);
+    if (! log.expect (user.isAvailable(), "the display takes test input")
+        || ! log.expect (loaded.instance != nullptr, "the plug-in loads for the user's clicks"))
+        return;
+
+    auto& hosted = *loaded.instance;
+    VelloranAudioProcessor reference;
+    VelloranAudioProcessorEditor layout (reference);
+    juce::StringArray extras;
+    const auto parameters = matchParameters (format, hosted, reference, extras);
+    hosted.prepareToPlay (sampleRate, blockSize);
+
+    HostWindow window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (hosted.createEditorIfNeeded());
+    if (! log.expect (editor != nullptr, "the editor opens"))
+        return;
+    window.show (*editor);
+    pumpMessagesFor (500);
+
+    checkHostHearsTheProgram (format, hosted, window, layout, user, log);
+    checkSpaceAfterClicks (parameters, window, layout, user, log);
+
+    window.removeChildComponent (editor.get());
+    editor.reset();
+    pumpMessagesFor (100);
+}
+
+} // namespace velloran::hostcheck

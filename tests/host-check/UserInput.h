@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace velloran::hostcheck
+{
+
+// A user's mouse and keyboard on the virtual display, through the X server's
+// test extension: the events reach whichever window is under the pointer,
+// exactly as real ones do. Each call waits until the X server has them.
+class UserInput
+{
+public:
+    UserInput();
+    ~UserInput();
+
+    bool isAvailable() const noexcept { return display != nullptr; }
+
+    enum class Key { space, returnKey };
+
+    // Moves the pointer there, gives the window under it the keyboard (as a
+    // window manager or an embedding host does) and clicks.
+    void click (juce::Point<int> screenPosition);
+    void press (Key key);
+
+private:
+    void* display = nullptr;
+};
+
+} // namespace velloran::hostcheck
