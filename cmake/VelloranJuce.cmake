@@ -7,6 +7,7 @@ find_package(JUCE CONFIG REQUIRED)
 set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
     ParameterText.cpp
+    HostBypass.cpp
     LatencyHandOff.cpp
     StateBlockGuard.cpp
     StateBlockReader.cpp

@@ -150,6 +150,7 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     preparedSampleRate.store (sampleRate, std::memory_order_relaxed);
 
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, std::max (1, getTotalNumOutputChannels()));
+    hostBypass.prepare (sampleRate, maximumExpectedSamplesPerBlock, std::max (1, getTotalNumOutputChannels()));
     engine.setParameters (snapshotParameters());
 
     // Reported here directly; anything still queued from the audio thread is stale.
@@ -173,6 +174,37 @@ void VelloranAudioProcessor::releaseResources()
 
 void VelloranAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processInPieces (buffer, false);
+}
+
+void VelloranAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInPieces (buffer, true);
+}
+
+void VelloranAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
+    // The host's bypass keeps each block's input in storage sized in prepare;
+    // a longer block than announced goes through in pieces of that size.
+    const auto piece = hostBypass.getMaximumBlockSize();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (piece <= 0 || numSamples <= piece)
+    {
+        process (buffer, bypassedByHost);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       std::min (piece, numSamples - start));
+        process (part, bypassedByHost);
+    }
+}
+
+void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
     juce::ScopedNoDenormals noDenormals;
 
     const auto inputs = getTotalNumInputChannels();
@@ -186,10 +218,13 @@ void VelloranAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     inputPeakLeft.store (inputLeft, std::memory_order_relaxed);
     inputPeakRight.store (inputs > 1 ? peakOf (buffer, 1, numSamples) : inputLeft, std::memory_order_relaxed);
 
-    engine.setParameters (snapshotParameters());
+    auto settings = snapshotParameters();
+    settings.bypass = settings.bypass || bypassedByHost;
+    engine.setParameters (settings);
 
     // The host hears about a new latency from the message thread, never from here.
-    if (const auto latency = engine.getLatencySamples(); latency != reportedLatencySamples)
+    const auto latency = engine.getLatencySamples();
+    if (latency != reportedLatencySamples)
     {
         reportedLatencySamples = latency;
         latencyHandOff.post (latency);
@@ -207,8 +242,12 @@ void VelloranAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         taps.h5 = tapStorage[4].data();
     }
 
+    hostBypass.keepInput (buffer.getArrayOfReadPointers(), outputs, numSamples);
+
     if (outputs > 0)
         engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr);
+
+    hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, latency, bypassedByHost);
 
     const auto outputLeft = peakOf (buffer, 0, numSamples);
     outputPeakLeft.store (outputLeft, std::memory_order_relaxed);

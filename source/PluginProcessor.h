@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostBypass.h"
 #include "LatencyHandOff.h"
 #include "Vst3BlockSplitter.h"
 #include "VelloranEngine.h"
@@ -44,6 +45,12 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+
+    // The host's bypass acts like POWER off (the two stay separate controls):
+    // the same crossfade to the dry signal, through the same delay, with the
+    // same latency reported, so the track stays in time and does not click.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -126,8 +133,11 @@ public:
     std::array<AnalysisFrame, analysisRingSize> analysisFrames {};
 
 private:
+    HostBypass hostBypass;
     Vst3BlockSplitter vst3BlockSplitter { *this };
 
+    void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
+    void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples);
     void tellHostEveryValue();
 

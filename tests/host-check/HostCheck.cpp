@@ -7,7 +7,7 @@
 //                       [--checks <list>] [--report]
 //
 // The list is comma-separated, from: compare (the default), instances,
-// signals, automation, state, latency, validate (the five before), editor
+// signals, automation, state, latency, bypass, validate (the six before), editor
 // (needs a display).
 
 #include "DisplayPreparation.h"
@@ -33,7 +33,7 @@ namespace
         juce::StringArray checks { "compare" };
     };
 
-    const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency" };
+    const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass" };
 
     bool parse (int argc, char** argv, Options& options)
     {
@@ -71,6 +71,7 @@ namespace
             { "automation", checkRandomAutomation },
             { "state", checkStateAndPrograms },
             { "latency", checkMeasuredLatency },
+            { "bypass", checkHostBypass },
             { "editor", checkEditorWhileAudioRuns },
             { "editor", checkEditorAsAUserClicks },
         };

@@ -36,6 +36,11 @@ void checkStateAndPrograms (Format format, const InstanceFactory& load, CheckLog
 // after random values reads back those values.
 void checkRestoredHostValues (Format format, const InstanceFactory& load, CheckLog& log);
 
+// The host's bypass: the output is the input delayed by the reported latency
+// once the fade is over, switching it while a sine plays makes no click, and
+// the plug-in's saved block stays as it was.
+void checkHostBypass (Format format, const InstanceFactory& load, CheckLog& log);
+
 // The reported latency against the delay measured on a pulse, at each rate.
 void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog& log);
 

@@ -174,31 +174,32 @@ TEST (AudioCallback, RingDropsWhatDoesNotFitUntilTheReaderFreesSpace)
         EXPECT_EQ (frames[(size_t) i].mono, 0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i)));
 }
 
-TEST (AudioCallback, TapsFollowTheStorageSizedInPrepare)
+TEST (AudioCallback, LongerBlocksThanAnnouncedGoThroughInPiecesWithTheirAnalysis)
 {
-    VelloranAudioProcessor processor;
+    VelloranAudioProcessor processor, reference;
     prepare (processor, 2, 44100.0, 512);
+    prepare (reference, 2, 44100.0, 512);
     juce::MidiBuffer midi;
 
-    // Storage holds at least 4096 samples per order even for blocks of 512.
-    auto large = makeSineBuffer (2, 4096, 440.0, 0.5f, 44100.0);
-    processor.processBlock (large, midi);
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 4096);
-    drainRing (processor);
+    for (const int length : { 4096, 4097 })
+    {
+        auto large = makeSineBuffer (2, length, 440.0, 0.5f, 44100.0);
+        processor.processBlock (large, midi);
+        EXPECT_EQ (processor.analysisFifo.getNumReady(), length);
+        drainRing (processor);
 
-    // Longer than the storage: processed, but without taps or analysis.
-    auto tooLarge = makeSineBuffer (2, 4097, 440.0, 0.5f, 44100.0);
-    const auto input = tooLarge;
-    processor.processBlock (tooLarge, midi);
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0);
-    bool changed = false;
-    for (int i = 0; i < 4097 && ! changed; ++i)
-        changed = tooLarge.getSample (0, i) != input.getSample (0, i);
-    EXPECT_TRUE (changed);
-
-    prepare (processor, 2, 44100.0, 5000);
-    processor.processBlock (tooLarge, midi);
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 4097);
+        // The same as the announced size, block by block.
+        auto pieces = makeSineBuffer (2, length, 440.0, 0.5f, 44100.0);
+        for (int start = 0; start < length; start += 512)
+        {
+            juce::AudioBuffer<float> part (pieces.getArrayOfWritePointers(), 2, start, std::min (512, length - start));
+            reference.processBlock (part, midi);
+        }
+        drainRing (reference);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (large.getSample (ch, i), pieces.getSample (ch, i)) << length << " sample " << i;
+    }
 }
 
 TEST (AudioCallback, UnpreparedProcessorPassesAudioThroughAndStillMeters)
@@ -267,3 +268,44 @@ TEST (AudioCallback, BusLayouts)
 
 } // namespace
 } // namespace velloran
+
+namespace velloran
+{
+namespace
+{
+
+// The host's bypass fades to the input delayed by exactly the reported
+// latency, with or without oversampling; POWER stays as the user set it and
+// the saved block does not change.
+TEST (AudioCallback, HostBypassGivesTheInputDelayedByTheLatency)
+{
+    for (const bool oversample : { true, false })
+    {
+        VelloranAudioProcessor processor;
+        setPlain (processor, "oversample4x", oversample ? 1.0f : 0.0f);
+        prepare (processor, 2, 48000.0, 256);
+        const auto latency = processor.getLatencySamples();
+        const auto savedBefore = testutil::saveState (processor);
+        juce::MidiBuffer midi;
+
+        const auto input = makeSineBuffer (2, 40 * 256, 440.0, 0.5f, 48000.0);
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += 256)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 256);
+            processor.processBlockBypassed (block, midi);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 4 * 256; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i - latency)) << "4x " << oversample << " sample " << i;
+
+        EXPECT_EQ (processor.getLatencySamples(), oversample ? 5 : 0);
+        EXPECT_EQ (testutil::plain (processor, "power"), 1.0f);
+        EXPECT_EQ (testutil::saveState (processor), savedBefore);
+    }
+}
+
+} // namespace
+} // namespace velloran
+

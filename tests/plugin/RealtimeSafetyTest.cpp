@@ -125,6 +125,9 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingLocksNothingAndMakesNoSystemCa
           blocks (stereo, stereoBlock, 2) },
         { "the reader frees the ring", [&] { stereo.analysisFifo.reset(); }, blocks (stereo, stereoBlock, 2) },
         { "a block longer than prepared", [] {}, blocks (stereo, longBlock, 1) },
+        { "bypassed by the host, and back", [] {},
+          [&] { for (int i = 0; i < 4; ++i) stereo.processBlockBypassed (stereoBlock, midi); stereo.processBlock (stereoBlock, midi); } },
+        { "a block longer than prepared, bypassed", [] {}, [&] { stereo.processBlockBypassed (longBlock, midi); } },
         { "mono", [] {}, blocks (mono, monoBlock, 4) },
         { "never prepared", [] {}, blocks (unprepared, stereoBlock, 2) },
     };
