@@ -18,14 +18,51 @@ juce::String decibels (float value, int)
     return juce::String (value, 1) + " dB";
 }
 
-float valueFromPercentText (const juce::String& text)
+juce::String toText (ParameterKind kind, float value)
 {
-    const auto trimmed = text.trim();
+    switch (kind)
+    {
+        case ParameterKind::percent:    return percent (value, 0);
+        case ParameterKind::hundredths: return hundredths (value, 0);
+        case ParameterKind::decibels:   return decibels (value, 0);
+        case ParameterKind::onOff:      break;
+    }
+    return value >= 0.5f ? "On" : "Off";
+}
 
-    if (trimmed.endsWithChar ('%'))
-        return trimmed.dropLastCharacters (1).getFloatValue() / 100.0f;
+namespace
+{
+    float fromHundredthsText (const juce::String& text)
+    {
+        auto typed = text.trim();
+        const auto withSign = typed.endsWithChar ('%');
+        if (withSign)
+            typed = typed.dropLastCharacters (1).trimEnd();
 
-    return trimmed.getFloatValue();
+        const auto number = typed.getFloatValue();
+        const auto isFraction = ! withSign && typed.containsChar ('.') && std::abs (number) <= 1.0f;
+        return isFraction ? number : number / 100.0f;
+    }
+
+    float fromDecibelText (const juce::String& text)
+    {
+        auto typed = text.trim();
+        if (typed.endsWithIgnoreCase ("db"))
+            typed = typed.dropLastCharacters (2);
+        return typed.trim().getFloatValue();
+    }
+}
+
+float fromText (ParameterKind kind, const juce::String& text)
+{
+    switch (kind)
+    {
+        case ParameterKind::percent:
+        case ParameterKind::hundredths: return fromHundredthsText (text);
+        case ParameterKind::decibels:   return fromDecibelText (text);
+        case ParameterKind::onOff:      break;
+    }
+    return text.getFloatValue();
 }
 
 } // namespace velloran::parameterText

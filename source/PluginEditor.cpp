@@ -154,19 +154,21 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
         addAndMakeVisible (*label);
 
     auto& tree = audioProcessor.parameters;
-    h2Attachment = std::make_unique<SliderAttachment> (tree, "h2", h2Slider);
-    h3Attachment = std::make_unique<SliderAttachment> (tree, "h3", h3Slider);
-    h4Attachment = std::make_unique<SliderAttachment> (tree, "h4", h4Slider);
-    h5Attachment = std::make_unique<SliderAttachment> (tree, "h5", h5Slider);
-    driveAttachment = std::make_unique<SliderAttachment> (tree, "drive", driveSlider);
-    warmthAttachment = std::make_unique<SliderAttachment> (tree, "warmth", warmthSlider);
-    mixAttachment = std::make_unique<SliderAttachment> (tree, "mix", mixSlider);
-    outputAttachment = std::make_unique<SliderAttachment> (tree, "outputGain", outputSlider);
-    powerAttachment = std::make_unique<ButtonAttachment> (tree, "power", powerButton);
-    oversampleAttachment = std::make_unique<ButtonAttachment> (tree, "oversample4x", oversampleButton);
-    tubeEqAttachment = std::make_unique<ButtonAttachment> (tree, "tubeEq", tubeEqButton);
-    autoGainAttachment = std::make_unique<ButtonAttachment> (tree, "autoGain", autoGainButton);
-    antiImdAttachment = std::make_unique<ButtonAttachment> (tree, "antiImd", antiImdButton);
+    auto attachSlider = [&tree] (Parameter p, juce::Slider& slider) { return std::make_unique<SliderAttachment> (tree, idOf (p), slider); };
+    auto attachButton = [&tree] (Parameter p, juce::Button& button) { return std::make_unique<ButtonAttachment> (tree, idOf (p), button); };
+    h2Attachment = attachSlider (Parameter::h2, h2Slider);
+    h3Attachment = attachSlider (Parameter::h3, h3Slider);
+    h4Attachment = attachSlider (Parameter::h4, h4Slider);
+    h5Attachment = attachSlider (Parameter::h5, h5Slider);
+    driveAttachment = attachSlider (Parameter::drive, driveSlider);
+    warmthAttachment = attachSlider (Parameter::warmth, warmthSlider);
+    mixAttachment = attachSlider (Parameter::mix, mixSlider);
+    outputAttachment = attachSlider (Parameter::outputGain, outputSlider);
+    powerAttachment = attachButton (Parameter::power, powerButton);
+    oversampleAttachment = attachButton (Parameter::oversample4x, oversampleButton);
+    tubeEqAttachment = attachButton (Parameter::tubeEq, tubeEqButton);
+    autoGainAttachment = attachButton (Parameter::autoGain, autoGainButton);
+    antiImdAttachment = attachButton (Parameter::antiImd, antiImdButton);
 
     // The attachments set each slider's double-click value to its parameter's
     // default; a harmonic fader returns to 0 instead. Knobs keep the default.
@@ -205,16 +207,10 @@ void VelloranAudioProcessorEditor::stepToNextTube()
 
 void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float h4, float h5)
 {
-    const std::pair<const char*, float> values[] = { { "h2", h2 }, { "h3", h3 }, { "h4", h4 }, { "h5", h5 } };
-    for (auto [id, value] : values)
-    {
-        auto* parameter = audioProcessor.parameters.getParameter (id);
-        if (parameter == nullptr)
-            continue;
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        parameter->endChangeGesture();
-    }
+    const std::pair<Parameter, float> values[] = { { Parameter::h2, h2 }, { Parameter::h3, h3 }, { Parameter::h4, h4 }, { Parameter::h5, h5 } };
+    for (auto [parameter, value] : values)
+        if (auto* ranged = audioProcessor.parameters.getParameter (idOf (parameter)))
+            setAsGesture (*ranged, value);
 }
 
 //==============================================================================

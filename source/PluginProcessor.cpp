@@ -1,11 +1,10 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
-#include "ParameterText.h"
+#include "ParameterTable.h"
 #include "StateBlockReader.h"
 #include "StateNumbers.h"
 #include "StateRestore.h"
-#include "SwitchParameter.h"
 
 #include <algorithm>
 
@@ -16,16 +15,6 @@ namespace
 {
     const juce::Identifier stateType { "VelloranState" };
     const juce::Identifier selectedPresetProperty { "selectedPreset" };
-
-    bool isOn (const std::atomic<float>* rawValue) noexcept
-    {
-        return rawValue->load (std::memory_order_relaxed) >= 0.5f;
-    }
-
-    float valueOf (const std::atomic<float>* rawValue) noexcept
-    {
-        return rawValue->load (std::memory_order_relaxed);
-    }
 
     // Largest magnitude of one channel, or 0 when there is nothing to measure.
     float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int numSamples)
@@ -38,72 +27,14 @@ namespace
 }
 
 //==============================================================================
-juce::AudioProcessorValueTreeState::ParameterLayout VelloranAudioProcessor::createParameterLayout()
-{
-    using Text = std::function<juce::String (float, int)>;
-    const Text percentText = parameterText::percent;
-    const Text hundredthsText = parameterText::hundredths;
-    const Text decibelsText = parameterText::decibels;
-    const std::function<float (const juce::String&)> percentFromText = parameterText::valueFromPercentText;
-
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    auto addFloat = [&layout] (const char* id, const char* name, float minimum, float maximum, float interval,
-                               float defaultValue, juce::AudioParameterFloatAttributes attributes)
-    {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                                 juce::NormalisableRange<float> (minimum, maximum, interval),
-                                                                 defaultValue, attributes));
-    };
-
-    const auto percent = juce::AudioParameterFloatAttributes().withStringFromValueFunction (percentText)
-                                                              .withValueFromStringFunction (percentFromText);
-    const auto hundredths = juce::AudioParameterFloatAttributes().withStringFromValueFunction (hundredthsText);
-    const auto decibels = juce::AudioParameterFloatAttributes().withStringFromValueFunction (decibelsText);
-
-    addFloat ("drive",      "Drive",               0.0f,   1.0f,  0.001f, 0.38f, percent);
-    addFloat ("h2",         "2nd Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.85f, hundredths);
-    addFloat ("h3",         "3rd Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.06f, hundredths);
-    addFloat ("h4",         "4th Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.05f, hundredths);
-    addFloat ("h5",         "5th Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.0f,  hundredths);
-    addFloat ("mix",        "Mix",                 0.0f,   1.0f,  0.001f, 1.0f,  percent);
-    addFloat ("outputGain", "Output Trim",         -12.0f, 12.0f, 0.1f,   0.0f,  decibels);
-    addFloat ("warmth",     "Tube Warmth",         0.0f,   1.0f,  0.001f, 0.35f, percent);
-
-    auto addSwitch = [&layout] (const char* id, const char* name)
-    {
-        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, true));
-    };
-
-    addSwitch ("tubeEq",       "Tube EQ Voicing");
-    addSwitch ("autoGain",     "Auto-Gain");
-    addSwitch ("oversample4x", "4x Oversampling");
-    addSwitch ("power",        "Power");
-    addSwitch ("antiImd",      "Anti-IMD");
-
-    return layout;
-}
-
-//==============================================================================
 VelloranAudioProcessor::VelloranAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, createParameterLayout()),
       latencyHandOff ([this] (int latency) { setLatencySamples (latency); })
 {
-    driveParam      = parameters.getRawParameterValue ("drive");
-    h2Param         = parameters.getRawParameterValue ("h2");
-    h3Param         = parameters.getRawParameterValue ("h3");
-    h4Param         = parameters.getRawParameterValue ("h4");
-    h5Param         = parameters.getRawParameterValue ("h5");
-    mixParam        = parameters.getRawParameterValue ("mix");
-    outputGainParam = parameters.getRawParameterValue ("outputGain");
-    warmthParam     = parameters.getRawParameterValue ("warmth");
-    tubeEqParam     = parameters.getRawParameterValue ("tubeEq");
-    autoGainParam   = parameters.getRawParameterValue ("autoGain");
-    oversampleParam = parameters.getRawParameterValue ("oversample4x");
-    powerParam      = parameters.getRawParameterValue ("power");
-    antiImdParam    = parameters.getRawParameterValue ("antiImd");
+    for (size_t i = 0; i < rawValues.size(); ++i)
+        rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);
 
     engine.setParameters (snapshotParameters());
 }
@@ -117,20 +48,23 @@ VelloranAudioProcessor::~VelloranAudioProcessor()
 //==============================================================================
 dsp::TubeParameters VelloranAudioProcessor::snapshotParameters() const noexcept
 {
+    auto value = [this] (Parameter p) { return rawValues[(size_t) p]->load (std::memory_order_relaxed); };
+    auto isOn = [&value] (Parameter p) { return value (p) >= 0.5f; };
+
     dsp::TubeParameters p;
-    p.drive        = valueOf (driveParam);
-    p.h2           = valueOf (h2Param);
-    p.h3           = valueOf (h3Param);
-    p.h4           = valueOf (h4Param);
-    p.h5           = valueOf (h5Param);
-    p.mix          = valueOf (mixParam);
-    p.outputGainDb = valueOf (outputGainParam);
-    p.warmth       = valueOf (warmthParam);
-    p.tubeEq       = isOn (tubeEqParam);
-    p.autoGain     = isOn (autoGainParam);
-    p.oversample4x = isOn (oversampleParam);
-    p.bypass       = ! isOn (powerParam);
-    p.antiImd      = isOn (antiImdParam);
+    p.drive        = value (Parameter::drive);
+    p.h2           = value (Parameter::h2);
+    p.h3           = value (Parameter::h3);
+    p.h4           = value (Parameter::h4);
+    p.h5           = value (Parameter::h5);
+    p.mix          = value (Parameter::mix);
+    p.outputGainDb = value (Parameter::outputGain);
+    p.warmth       = value (Parameter::warmth);
+    p.tubeEq       = isOn (Parameter::tubeEq);
+    p.autoGain     = isOn (Parameter::autoGain);
+    p.oversample4x = isOn (Parameter::oversample4x);
+    p.bypass       = ! isOn (Parameter::power);
+    p.antiImd      = isOn (Parameter::antiImd);
     return p;
 }
 
@@ -356,27 +290,23 @@ void VelloranAudioProcessor::applyPreset (int index)
 
     const auto& p = presets[(size_t) index].parameters;
 
-    auto write = [this] (const char* id, float plainValue)
+    auto write = [this] (Parameter parameter, float plainValue)
     {
-        if (auto* parameter = parameters.getParameter (id))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-            parameter->endChangeGesture();
-        }
+        if (auto* ranged = parameters.getParameter (idOf (parameter)))
+            setAsGesture (*ranged, plainValue);
     };
 
-    write ("drive", p.drive);
-    write ("h2", p.h2);
-    write ("h3", p.h3);
-    write ("h4", p.h4);
-    write ("h5", p.h5);
-    write ("mix", p.mix);
-    write ("outputGain", p.outputGainDb);
-    write ("warmth", p.warmth);
-    write ("tubeEq", p.tubeEq ? 1.0f : 0.0f);
-    write ("autoGain", p.autoGain ? 1.0f : 0.0f);
-    write ("oversample4x", p.oversample4x ? 1.0f : 0.0f);
+    write (Parameter::drive, p.drive);
+    write (Parameter::h2, p.h2);
+    write (Parameter::h3, p.h3);
+    write (Parameter::h4, p.h4);
+    write (Parameter::h5, p.h5);
+    write (Parameter::mix, p.mix);
+    write (Parameter::outputGain, p.outputGainDb);
+    write (Parameter::warmth, p.warmth);
+    write (Parameter::tubeEq, p.tubeEq ? 1.0f : 0.0f);
+    write (Parameter::autoGain, p.autoGain ? 1.0f : 0.0f);
+    write (Parameter::oversample4x, p.oversample4x ? 1.0f : 0.0f);
     // "power" and "antiImd" stay as the user set them.
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostBypass.h"
+#include "ParameterTable.h"
 #include "LatencyHandOff.h"
 #include "Vst3BlockSplitter.h"
 #include "VelloranEngine.h"
@@ -74,8 +75,6 @@ public:
     int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
 
     //==============================================================================
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     // The live parameter values as the engine's record; the editor uses the same rule.
     dsp::TubeParameters snapshotParameters() const noexcept;
 
@@ -95,22 +94,9 @@ public:
 
 private:
     dsp::VelloranEngine engine;
+    std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
 
 public:
-    std::atomic<float>* driveParam = nullptr;
-    std::atomic<float>* h2Param = nullptr;
-    std::atomic<float>* h3Param = nullptr;
-    std::atomic<float>* h4Param = nullptr;
-    std::atomic<float>* h5Param = nullptr;
-    std::atomic<float>* mixParam = nullptr;
-    std::atomic<float>* outputGainParam = nullptr;
-    std::atomic<float>* warmthParam = nullptr;
-    std::atomic<float>* tubeEqParam = nullptr;
-    std::atomic<float>* autoGainParam = nullptr;
-    std::atomic<float>* oversampleParam = nullptr;
-    std::atomic<float>* powerParam = nullptr;
-    std::atomic<float>* antiImdParam = nullptr;
-
     int currentProgram = 0;
     std::atomic<double> preparedSampleRate { 48000.0 };
 

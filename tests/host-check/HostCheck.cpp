@@ -7,7 +7,8 @@
 //                       [--checks <list>] [--report]
 //
 // The list is comma-separated, from: compare (the default), instances,
-// signals, automation, state, latency, bypass, validate (the six before), editor
+// signals, automation, state, latency, bypass, texts, validate (the seven
+// before), editor
 // (needs a display).
 
 #include "DisplayPreparation.h"
@@ -33,7 +34,7 @@ namespace
         juce::StringArray checks { "compare" };
     };
 
-    const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass" };
+    const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass", "texts" };
 
     bool parse (int argc, char** argv, Options& options)
     {
@@ -72,6 +73,7 @@ namespace
             { "state", checkStateAndPrograms },
             { "latency", checkMeasuredLatency },
             { "bypass", checkHostBypass },
+            { "texts", checkTypedValues },
             { "editor", checkEditorWhileAudioRuns },
             { "editor", checkEditorAsAUserClicks },
         };

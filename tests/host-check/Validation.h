@@ -41,6 +41,10 @@ void checkRestoredHostValues (Format format, const InstanceFactory& load, CheckL
 // the plug-in's saved block stays as it was.
 void checkHostBypass (Format format, const InstanceFactory& load, CheckLog& log);
 
+// Through the host's text conversions: every shown text reads back to its
+// value, and the typed forms users use read as meant.
+void checkTypedValues (Format format, const InstanceFactory& load, CheckLog& log);
+
 // The reported latency against the delay measured on a pulse, at each rate.
 void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog& log);
 

@@ -203,14 +203,18 @@ TEST (ParameterLayout, HalfwayProductsRoundToEven)
     }
 }
 
-TEST (ParameterLayout, TypedTextReadsBackToTheValueItShows)
+TEST (ParameterLayout, TypedTextReadsAsTheUserMeansIt)
 {
     VelloranAudioProcessor processor;
     const struct { const char* id; const char* text; float plainValue; } cases[] = {
-        { "mix", "50%", 0.5f },      { "mix", " 50 % ", 0.5f },  { "mix", "0.5", 0.5f },
-        { "mix", "100%", 1.0f },     { "mix", "50", 1.0f },      { "drive", "38%", 0.38f },
-        { "warmth", "0%", 0.0f },    { "warmth", "250%", 1.0f }, { "warmth", "-5%", 0.0f },
-        { "h2", "0.25", 0.25f },     { "outputGain", "-3.5 dB", -3.5f }, { "outputGain", "40", 12.0f },
+        { "mix", "50%", 0.5f },        { "mix", " 50 % ", 0.5f },  { "mix", "0.5", 0.5f },    { "mix", "50", 0.5f },
+        { "mix", "100%", 1.0f },       { "drive", "38%", 0.38f },  { "warmth", "0%", 0.0f },  { "warmth", "250%", 1.0f },
+        { "warmth", "-5%", 0.0f },     { "h2", "85", 0.85f },      { "h2", "85%", 0.85f },    { "h2", "0.85", 0.85f },
+        { "h2", "0.25", 0.25f },       { "h2", "1", 0.01f },       { "h2", "1.0", 1.0f },     { "h5", "0", 0.0f },
+        { "outputGain", "-3", -3.0f }, { "outputGain", "-3 dB", -3.0f }, { "outputGain", "-3dB", -3.0f },
+        { "outputGain", "-3 db", -3.0f }, { "outputGain", "-3.5 dB", -3.5f }, { "outputGain", "40", 12.0f },
+        { "power", "on", 1.0f },       { "power", "off", 0.0f },   { "power", "1", 1.0f },    { "power", "0", 0.0f },
+        { "antiImd", "Off", 0.0f },    { "tubeEq", "On", 1.0f },
     };
 
     for (const auto& c : cases)
@@ -219,15 +223,29 @@ TEST (ParameterLayout, TypedTextReadsBackToTheValueItShows)
         EXPECT_EQ (p.convertFrom0to1 (p.getValueForText (c.text)), testutil::snapped (processor, c.id, c.plainValue))
             << c.id << " \"" << c.text << "\"";
     }
+}
 
-    // Every text a percent parameter can show reads back to itself.
-    for (const char* id : { "drive", "mix", "warmth" })
+// Every text a parameter can show reads back to the value that produced it,
+// to the resolution of the text (a whole hundredth, a tenth of a dB, on or off).
+TEST (ParameterLayout, EveryShownTextReadsBackToItsValue)
+{
+    VelloranAudioProcessor processor;
+
+    for (auto* base : processor.getParameters())
     {
-        auto& p = parameter (processor, id);
-        for (int step = 0; step <= 1000; ++step)
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (base);
+        const auto& range = p.getNormalisableRange();
+        const auto steps = (int) std::lround ((range.end - range.start) / range.interval);
+        const auto resolution = p.isBoolean() ? 0.0f : p.paramID == "outputGain" ? 0.05f : 0.005f;
+
+        for (int step = 0; step <= steps; ++step)
         {
-            const auto shown = p.getText ((float) step / 1000.0f, 100);
-            EXPECT_EQ (p.getText (p.getValueForText (shown), 100), shown) << id;
+            const auto value = (float) step / (float) steps;
+            const auto shown = p.getText (value, 100);
+            const auto readBack = p.getValueForText (shown);
+            ASSERT_EQ (p.getText (readBack, 100), shown) << p.paramID;
+            ASSERT_LE (std::abs (p.convertFrom0to1 (readBack) - p.convertFrom0to1 (value)), resolution + 1.0e-6f)
+                << p.paramID << " shows \"" << shown << "\"";
         }
     }
 }

@@ -64,9 +64,7 @@ namespace
                                   + " and " + juce::String (range.end).toStdString());
         }
 
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        parameter->endChangeGesture();
+        setAsGesture (*parameter, value);
     }
 }
 
