@@ -6,6 +6,7 @@ find_package(JUCE CONFIG REQUIRED)
 # state fuzzer both compile them.
 set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
+    AudioAnalysis.cpp
     ParameterTable.cpp
     ParameterText.cpp
     HostBypass.cpp

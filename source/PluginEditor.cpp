@@ -153,7 +153,7 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     for (auto* label : { &driveLabel, &warmthLabel, &mixLabel, &outputLabel, &driveValueLabel, &warmthValueLabel, &mixValueLabel, &outputValueLabel })
         addAndMakeVisible (*label);
 
-    auto& tree = audioProcessor.parameters;
+    auto& tree = audioProcessor.getParameterTree();
     auto attachSlider = [&tree] (Parameter p, juce::Slider& slider) { return std::make_unique<SliderAttachment> (tree, idOf (p), slider); };
     auto attachButton = [&tree] (Parameter p, juce::Button& button) { return std::make_unique<ButtonAttachment> (tree, idOf (p), button); };
     h2Attachment = attachSlider (Parameter::h2, h2Slider);
@@ -209,7 +209,7 @@ void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float
 {
     const std::pair<Parameter, float> values[] = { { Parameter::h2, h2 }, { Parameter::h3, h3 }, { Parameter::h4, h4 }, { Parameter::h5, h5 } };
     for (auto [parameter, value] : values)
-        if (auto* ranged = audioProcessor.parameters.getParameter (idOf (parameter)))
+        if (auto* ranged = audioProcessor.getParameterTree().getParameter (idOf (parameter)))
             setAsGesture (*ranged, value);
 }
 
@@ -321,10 +321,8 @@ void VelloranAudioProcessorEditor::timerCallback()
     warmthSlider.setAlpha (tubeEqOn ? 1.0f : 0.4f);
 
     // Meter ballistics: fast rise, slow fall.
-    const float targets[] = { audioProcessor.inputPeakLeft.load (std::memory_order_relaxed),
-                              audioProcessor.inputPeakRight.load (std::memory_order_relaxed),
-                              audioProcessor.outputPeakLeft.load (std::memory_order_relaxed),
-                              audioProcessor.outputPeakRight.load (std::memory_order_relaxed) };
+    const auto levels = audioProcessor.getAnalysis().getLevels();
+    const float targets[] = { levels.inputLeft, levels.inputRight, levels.outputLeft, levels.outputRight };
     for (int i = 0; i < 4; ++i)
     {
         const float c = meterLevels[i] < targets[i] ? 0.65f : 0.14f;

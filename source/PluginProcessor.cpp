@@ -81,7 +81,6 @@ bool VelloranAudioProcessor::hasEditor() const                     { return true
 //==============================================================================
 void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    preparedSampleRate.store (sampleRate, std::memory_order_relaxed);
 
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, std::max (1, getTotalNumOutputChannels()));
     hostBypass.prepare (sampleRate, maximumExpectedSamplesPerBlock, std::max (1, getTotalNumOutputChannels()));
@@ -97,8 +96,7 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     for (auto& tap : tapStorage)
         tap.assign (tapSize, 0.0f);
 
-    analysisFifo.reset();
-    analysisFrames.fill ({});
+    analysis.prepare (sampleRate);
 }
 
 void VelloranAudioProcessor::releaseResources()
@@ -149,8 +147,7 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
         buffer.clear (channel, 0, numSamples);
 
     const auto inputLeft = peakOf (buffer, 0, numSamples);
-    inputPeakLeft.store (inputLeft, std::memory_order_relaxed);
-    inputPeakRight.store (inputs > 1 ? peakOf (buffer, 1, numSamples) : inputLeft, std::memory_order_relaxed);
+    analysis.setInputLevels (inputLeft, inputs > 1 ? peakOf (buffer, 1, numSamples) : inputLeft);
 
     auto settings = snapshotParameters();
     settings.bypass = settings.bypass || bypassedByHost;
@@ -184,39 +181,12 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
     hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, latency, bypassedByHost);
 
     const auto outputLeft = peakOf (buffer, 0, numSamples);
-    outputPeakLeft.store (outputLeft, std::memory_order_relaxed);
-    outputPeakRight.store (outputs > 1 ? peakOf (buffer, 1, numSamples) : outputLeft, std::memory_order_relaxed);
+    analysis.setOutputLevels (outputLeft, outputs > 1 ? peakOf (buffer, 1, numSamples) : outputLeft);
 
     if (withTaps && buffer.getNumChannels() > 0 && numSamples > 0)
-        pushAnalysisFrames (buffer, numSamples);
-}
-
-void VelloranAudioProcessor::pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    const auto freeSpace = analysisFifo.getFreeSpace();
-
-    if (freeSpace <= 0)
-        return; // nobody is reading: drop the block rather than wait
-
-    const auto* left = buffer.getReadPointer (0);
-    const auto* right = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0);
-
-    auto fill = [&] (int ringStart, int count, int firstSample)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto s = (size_t) (firstSample + i);
-            analysisFrames[(size_t) (ringStart + i)] = { 0.5f * (left[s] + right[s]),
-                                                         tapStorage[0][s], tapStorage[1][s], tapStorage[2][s],
-                                                         tapStorage[3][s], tapStorage[4][s] };
-        }
-    };
-
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    analysisFifo.prepareToWrite (std::min (numSamples, freeSpace), start1, size1, start2, size2);
-    fill (start1, size1, 0);
-    fill (start2, size2, size1);
-    analysisFifo.finishedWrite (size1 + size2);
+        analysis.pushFrames (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
+                             { tapStorage[0].data(), tapStorage[1].data(), tapStorage[2].data(), tapStorage[3].data(), tapStorage[4].data() },
+                             numSamples);
 }
 
 //==============================================================================

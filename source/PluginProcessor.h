@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioAnalysis.h"
 #include "HostBypass.h"
 #include "ParameterTable.h"
 #include "LatencyHandOff.h"
@@ -15,25 +16,12 @@
 namespace velloran
 {
 
-// One audio sample as the editor's spectrum analysis sees it: the output's
-// mono sum and the engine's per-order taps.
-struct AnalysisFrame
-{
-    float mono = 0.0f;
-    float fundamental = 0.0f;
-    float h2 = 0.0f;
-    float h3 = 0.0f;
-    float h4 = 0.0f;
-    float h5 = 0.0f;
-};
-
 // Also a VST3 client extension, only so that blocks longer than a VST3 host
 // announced are processed safely (see Vst3BlockSplitter).
 class VelloranAudioProcessor : public juce::AudioProcessor,
                                public juce::VST3ClientExtensions
 {
 public:
-    static constexpr int analysisRingSize = 8192;
     static constexpr int minimumTapStorageSize = 4096;
 
     VelloranAudioProcessor();
@@ -85,46 +73,29 @@ public:
     // is told that the current program changed. Message thread only.
     void chooseProgram (int index);
 
+    // The levels and analysis frames the editor shows, and the rate they run at.
+    AudioAnalysis& getAnalysis() noexcept { return analysis; }
+
     // Whether setStateInformation would take this block (and not ignore it).
     static bool isRecognisedState (const void* data, int sizeInBytes);
 
-    //==============================================================================
-    // Read by the editor and its displays.
-    juce::AudioProcessorValueTreeState parameters;
+    // The parameters, for the editor's attachments and anyone setting them by id.
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
 private:
+    juce::AudioProcessorValueTreeState parameters;
     dsp::VelloranEngine engine;
     std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
-
-public:
-    int currentProgram = 0;
-    std::atomic<double> preparedSampleRate { 48000.0 };
-
-private:
+    int currentProgram = 0; // as restored, possibly outside the list (see getCurrentProgram)
     LatencyHandOff latencyHandOff;
     int reportedLatencySamples = -1; // audio thread and prepareToPlay only
-
-public:
-    std::atomic<float> inputPeakLeft { 0.0f };
-    std::atomic<float> inputPeakRight { 0.0f };
-    std::atomic<float> outputPeakLeft { 0.0f };
-    std::atomic<float> outputPeakRight { 0.0f };
-
-private:
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
-
-public:
-    // Single producer (processBlock), single consumer (the editor's timer).
-    juce::AbstractFifo analysisFifo { analysisRingSize };
-    std::array<AnalysisFrame, analysisRingSize> analysisFrames {};
-
-private:
+    AudioAnalysis analysis;
     HostBypass hostBypass;
     Vst3BlockSplitter vst3BlockSplitter { *this };
 
     void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
-    void pushAnalysisFrames (const juce::AudioBuffer<float>& buffer, int numSamples);
     void tellHostEveryValue();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessor)

@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -72,8 +74,8 @@ void BM_EditorPaint (benchmark::State& state)
     gui();
     VelloranAudioProcessor processor;
     VelloranAudioProcessorEditor editor (processor);
-    processor.inputPeakLeft.store (0.7f);
-    processor.outputPeakLeft.store (0.8f);
+    processor.getAnalysis().setInputLevels (0.7f, 0.0f);
+    processor.getAnalysis().setOutputLevels (0.8f, 0.0f);
     for (int i = 0; i < 30; ++i)
         editor.timerCallback();
     paintInto (state, editor, 860, 568);
@@ -86,18 +88,22 @@ void BM_EditorTick (benchmark::State& state)
     VelloranAudioProcessor processor;
     VelloranAudioProcessorEditor editor (processor);
     long n = 0;
+    std::vector<float> out (1600);
+    std::array<std::vector<float>, 4> orders;
+    for (auto& order : orders)
+        order.resize (1600);
+    const float tapScale[] = { 0.1f, 0.05f, 0.02f, 0.01f };
     for (auto _ : state)
     {
         state.PauseTiming();
-        int start1, size1, start2, size2;
-        processor.analysisFifo.prepareToWrite (1600, start1, size1, start2, size2);
-        for (auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
-            for (int i = 0; i < size; ++i, ++n)
-            {
-                const auto v = (float) (0.5 * std::sin ((double) n * 0.0571));
-                processor.analysisFrames[(size_t) (start + i)] = { v, v, 0.1f * v, 0.05f * v, 0.02f * v, 0.01f * v };
-            }
-        processor.analysisFifo.finishedWrite (size1 + size2);
+        for (size_t i = 0; i < 1600; ++i, ++n)
+        {
+            out[i] = (float) (0.5 * std::sin ((double) n * 0.0571));
+            for (size_t order = 0; order < 4; ++order)
+                orders[order][i] = tapScale[order] * out[i];
+        }
+        processor.getAnalysis().pushFrames (out.data(), out.data(), { out.data(), orders[0].data(), orders[1].data(), orders[2].data(), orders[3].data() },
+                                            1600);
         state.ResumeTiming();
 
         editor.timerCallback();

@@ -166,7 +166,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         g.drawText (line.label, juce::Rectangle<float> (area.getX() + 10.0f, y - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
     }
 
-    const double binWidthHz = displayLayout::analysisBinWidthHz (processor.preparedSampleRate.load (std::memory_order_relaxed));
+    const double binWidthHz = displayLayout::analysisBinWidthHz (processor.getAnalysis().getSampleRate());
 
     if (! splitButton.getToggleState())
     {
@@ -329,26 +329,18 @@ void SpectrumAndCurveDisplay::drawTransferCurve (juce::Graphics& g, juce::Rectan
 //==============================================================================
 void SpectrumAndCurveDisplay::updateSpectrum()
 {
-    auto& fifo = processor.analysisFifo;
     int framesTaken = 0;
 
     // Empty the ring completely, in slices of at most 1024 frames.
-    for (int ready = fifo.getNumReady(); ready > 0; ready = fifo.getNumReady())
-    {
-        int start1, size1, start2, size2;
-        fifo.prepareToRead (juce::jmin (ready, 1024), start1, size1, start2, size2);
-        for (auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
-            for (int i = start; i < start + size; ++i)
-            {
-                const auto& frame = processor.analysisFrames[(size_t) i];
-                const float fields[] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
-                for (size_t j = 0; j < 6; ++j)
-                    sampleRings[j][(size_t) ringWritePos] = fields[j];
-                ringWritePos = (ringWritePos + 1) % fftSize;
-            }
-        fifo.finishedRead (size1 + size2);
-        framesTaken += size1 + size2;
-    }
+    auto& analysis = processor.getAnalysis();
+    for (int taken = 1; taken > 0; framesTaken += taken)
+        taken = analysis.readFrames (1024, [this] (const AnalysisFrame& frame)
+        {
+            const float fields[] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
+            for (size_t j = 0; j < 6; ++j)
+                sampleRings[j][(size_t) ringWritePos] = fields[j];
+            ringWritePos = (ringWritePos + 1) % fftSize;
+        });
 
     if (framesTaken == 0)
     {

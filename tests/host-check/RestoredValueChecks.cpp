@@ -155,7 +155,7 @@ namespace
     {
         VelloranAudioProcessor source;
         for (const auto& [id, value] : { std::pair { "drive", 0.9f }, std::pair { "h2", 0.1f } })
-            if (auto* p = source.parameters.getParameter (id))
+            if (auto* p = source.getParameterTree().getParameter (id))
                 p->setValueNotifyingHost (p->convertTo0to1 (value));
         const auto expected = readBack (source.getParameters());
 

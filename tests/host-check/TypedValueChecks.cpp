@@ -55,8 +55,8 @@ void checkTypedValues (Format format, const InstanceFactory& load, CheckLog& log
     };
     for (const auto& t : typed)
     {
-        const auto index = reference.getParameters().indexOf (reference.parameters.getParameter (t.id));
-        const auto& own = *reference.parameters.getParameter (t.id);
+        const auto index = reference.getParameters().indexOf (reference.getParameterTree().getParameter (t.id));
+        const auto& own = *reference.getParameterTree().getParameter (t.id);
         const auto readBack = own.convertFrom0to1 (parameters[index]->getValueForText (t.text));
         log.expect (std::abs (readBack - t.plainValue) < 1.0e-4f,
                     juce::String (t.id) + ": typing \"" + t.text + "\" gives " + juce::String (readBack));

@@ -15,12 +15,7 @@ using testutil::setPlain;
 std::vector<AnalysisFrame> drainRing (VelloranAudioProcessor& processor)
 {
     std::vector<AnalysisFrame> frames;
-    const auto ready = processor.analysisFifo.getNumReady();
-    int start1, size1, start2, size2;
-    processor.analysisFifo.prepareToRead (ready, start1, size1, start2, size2);
-    frames.insert (frames.end(), processor.analysisFrames.begin() + start1, processor.analysisFrames.begin() + start1 + size1);
-    frames.insert (frames.end(), processor.analysisFrames.begin() + start2, processor.analysisFrames.begin() + start2 + size2);
-    processor.analysisFifo.finishedRead (size1 + size2);
+    processor.getAnalysis().readFrames (AudioAnalysis::ringSize, [&] (const AnalysisFrame& frame) { frames.push_back (frame); });
     return frames;
 }
 
@@ -102,11 +97,11 @@ TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
         buffer.applyGain (1, 0, 256, 0.25f);
         const auto inLeft = peak (buffer, 0), inRight = peak (buffer, 1);
         stereo.processBlock (buffer, midi);
-        EXPECT_EQ (stereo.inputPeakLeft.load(), inLeft);
-        EXPECT_EQ (stereo.inputPeakRight.load(), inRight);
-        EXPECT_EQ (stereo.outputPeakLeft.load(), peak (buffer, 0));
-        EXPECT_EQ (stereo.outputPeakRight.load(), peak (buffer, 1));
-        EXPECT_NE (stereo.outputPeakLeft.load(), stereo.outputPeakRight.load());
+        EXPECT_EQ (stereo.getAnalysis().getLevels().inputLeft, inLeft);
+        EXPECT_EQ (stereo.getAnalysis().getLevels().inputRight, inRight);
+        EXPECT_EQ (stereo.getAnalysis().getLevels().outputLeft, peak (buffer, 0));
+        EXPECT_EQ (stereo.getAnalysis().getLevels().outputRight, peak (buffer, 1));
+        EXPECT_NE (stereo.getAnalysis().getLevels().outputLeft, stereo.getAnalysis().getLevels().outputRight);
     }
     {
         VelloranAudioProcessor mono;
@@ -114,10 +109,10 @@ TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
         auto buffer = makeSineBuffer (1, 256, 1000.0, 0.5f);
         const auto in = peak (buffer, 0);
         mono.processBlock (buffer, midi);
-        EXPECT_EQ (mono.inputPeakLeft.load(), in);
-        EXPECT_EQ (mono.inputPeakRight.load(), in);
-        EXPECT_EQ (mono.outputPeakLeft.load(), peak (buffer, 0));
-        EXPECT_EQ (mono.outputPeakRight.load(), mono.outputPeakLeft.load());
+        EXPECT_EQ (mono.getAnalysis().getLevels().inputLeft, in);
+        EXPECT_EQ (mono.getAnalysis().getLevels().inputRight, in);
+        EXPECT_EQ (mono.getAnalysis().getLevels().outputLeft, peak (buffer, 0));
+        EXPECT_EQ (mono.getAnalysis().getLevels().outputRight, mono.getAnalysis().getLevels().outputLeft);
 
         drainRing (mono);
         auto again = makeSineBuffer (1, 256, 1000.0, 0.5f, 48000.0, 256);
@@ -132,20 +127,20 @@ TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
 TEST (AudioCallback, PrepareRecordsTheRateAndEmptiesTheRing)
 {
     VelloranAudioProcessor processor;
-    EXPECT_EQ (processor.preparedSampleRate.load(), 48000.0);
+    EXPECT_EQ (processor.getAnalysis().getSampleRate(), 48000.0);
     prepare (processor, 2, 44100.0, 512);
-    EXPECT_EQ (processor.preparedSampleRate.load(), 44100.0);
+    EXPECT_EQ (processor.getAnalysis().getSampleRate(), 44100.0);
 
     juce::MidiBuffer midi;
     auto buffer = makeSineBuffer (2, 512, 440.0, 0.5f, 44100.0);
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 512);
+    EXPECT_EQ (processor.getAnalysis().getNumReady(), 512);
 
     processor.prepareToPlay (96000.0, 64);
-    EXPECT_EQ (processor.preparedSampleRate.load(), 96000.0);
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0);
-    for (const auto& frame : processor.analysisFrames)
-        ASSERT_EQ (frame.mono, 0.0f);
+    EXPECT_EQ (processor.getAnalysis().getSampleRate(), 96000.0);
+    EXPECT_EQ (processor.getAnalysis().getNumReady(), 0);
+    EXPECT_TRUE (drainRing (processor).empty());
+    EXPECT_EQ (processor.getAnalysis().getLevels().outputLeft, 0.0f);
 }
 
 TEST (AudioCallback, RingDropsWhatDoesNotFitUntilTheReaderFreesSpace)
@@ -159,8 +154,8 @@ TEST (AudioCallback, RingDropsWhatDoesNotFitUntilTheReaderFreesSpace)
         auto buffer = makeSineBuffer (2, 1000, 440.0, 0.5f, 48000.0, block * 1000);
         processor.processBlock (buffer, midi);
     }
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), VelloranAudioProcessor::analysisRingSize - 1);
-    EXPECT_EQ (processor.analysisFifo.getFreeSpace(), 0);
+    EXPECT_EQ (processor.getAnalysis().getNumReady(), AudioAnalysis::ringSize - 1);
+    EXPECT_EQ (processor.getAnalysis().getFreeSpace(), 0);
 
     auto frames = drainRing (processor);
     ASSERT_EQ (frames.size(), 8191u);
@@ -185,7 +180,7 @@ TEST (AudioCallback, LongerBlocksThanAnnouncedGoThroughInPiecesWithTheirAnalysis
     {
         auto large = makeSineBuffer (2, length, 440.0, 0.5f, 44100.0);
         processor.processBlock (large, midi);
-        EXPECT_EQ (processor.analysisFifo.getNumReady(), length);
+        EXPECT_EQ (processor.getAnalysis().getNumReady(), length);
         drainRing (processor);
 
         // The same as the announced size, block by block.
@@ -213,9 +208,9 @@ TEST (AudioCallback, UnpreparedProcessorPassesAudioThroughAndStillMeters)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
-    EXPECT_EQ (processor.inputPeakLeft.load(), peak (input, 0));
-    EXPECT_EQ (processor.outputPeakRight.load(), peak (input, 1));
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.getAnalysis().getLevels().inputLeft, peak (input, 0));
+    EXPECT_EQ (processor.getAnalysis().getLevels().outputRight, peak (input, 1));
+    EXPECT_EQ (processor.getAnalysis().getNumReady(), 0);
 }
 
 TEST (AudioCallback, EmptyAndClearedBuffersMeterZero)
@@ -226,15 +221,15 @@ TEST (AudioCallback, EmptyAndClearedBuffersMeterZero)
 
     juce::AudioBuffer<float> cleared (2, 64);
     cleared.clear();
-    processor.inputPeakLeft = 1.0f;
+    processor.getAnalysis().setInputLevels (1.0f, 1.0f);
     processor.processBlock (cleared, midi);
-    EXPECT_EQ (processor.inputPeakLeft.load(), 0.0f);
-    EXPECT_EQ (processor.inputPeakRight.load(), 0.0f);
+    EXPECT_EQ (processor.getAnalysis().getLevels().inputLeft, 0.0f);
+    EXPECT_EQ (processor.getAnalysis().getLevels().inputRight, 0.0f);
 
     juce::AudioBuffer<float> empty (2, 0);
     processor.processBlock (empty, midi);
-    EXPECT_EQ (processor.outputPeakLeft.load(), 0.0f);
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 64);
+    EXPECT_EQ (processor.getAnalysis().getLevels().outputLeft, 0.0f);
+    EXPECT_EQ (processor.getAnalysis().getNumReady(), 64);
 }
 
 TEST (AudioCallback, BusLayouts)

@@ -13,7 +13,7 @@ namespace velloran::testutil
 
 inline juce::RangedAudioParameter& parameter (VelloranAudioProcessor& processor, const char* id)
 {
-    auto* p = processor.parameters.getParameter (id);
+    auto* p = processor.getParameterTree().getParameter (id);
     if (p == nullptr)
         throw std::runtime_error (std::string ("no parameter ") + id);
     return *p;
@@ -28,7 +28,7 @@ inline void setPlain (VelloranAudioProcessor& processor, const char* id, float p
 
 inline float plain (VelloranAudioProcessor& processor, const char* id)
 {
-    return processor.parameters.getRawParameterValue (id)->load();
+    return processor.getParameterTree().getRawParameterValue (id)->load();
 }
 
 // The value a parameter holds after JUCE snaps `value` to its interval.

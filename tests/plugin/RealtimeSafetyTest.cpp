@@ -123,7 +123,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingLocksNothingAndMakesNoSystemCa
           blocks (stereo, stereoBlock, 3) },
         { "after a state restore", [&] { stereo.setStateInformation (savedState.getData(), (int) savedState.getSize()); },
           blocks (stereo, stereoBlock, 2) },
-        { "the reader frees the ring", [&] { stereo.analysisFifo.reset(); }, blocks (stereo, stereoBlock, 2) },
+        { "the reader frees the ring", [&] { stereo.getAnalysis().readFrames (AudioAnalysis::ringSize, [] (const AnalysisFrame&) {}); }, blocks (stereo, stereoBlock, 2) },
         { "a block longer than prepared", [] {}, blocks (stereo, longBlock, 1) },
         { "bypassed by the host, and back", [] {},
           [&] { for (int i = 0; i < 4; ++i) stereo.processBlockBypassed (stereoBlock, midi); stereo.processBlock (stereoBlock, midi); } },

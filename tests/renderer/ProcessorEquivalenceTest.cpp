@@ -25,7 +25,7 @@ namespace
 
     void setPlain (VelloranAudioProcessor& processor, const char* id, float value)
     {
-        auto* parameter = processor.parameters.getParameter (id);
+        auto* parameter = processor.getParameterTree().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 

@@ -29,7 +29,7 @@ struct EditorFixture : ::testing::Test
         for (int i = 0; i < count; ++i)
             editor->timerCallback();
     }
-    float value (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const char* id) { return processor.getParameterTree().getRawParameterValue (id)->load(); }
 };
 
 TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
@@ -234,12 +234,12 @@ TEST_F (EditorFixture, ModeButtonsSetFourGesturesAndNothingElse)
 TEST_F (EditorFixture, MetersAndGlowFollowTheirBallistics)
 {
     open();
-    processor.inputPeakLeft.store (1.0f);
+    processor.getAnalysis().setInputLevels (1.0f, 0.0f);
     tick();
     EXPECT_FLOAT_EQ (editor->meterLevels[0], 0.65f);
     tick();
     EXPECT_FLOAT_EQ (editor->meterLevels[0], 0.65f + 0.65f * 0.35f);
-    processor.inputPeakLeft.store (0.0f);
+    processor.getAnalysis().setInputLevels (0.0f, 0.0f);
     const float before = editor->meterLevels[0];
     tick();
     EXPECT_FLOAT_EQ (editor->meterLevels[0], before - 0.14f * before);
@@ -271,8 +271,7 @@ TEST (MeterScale, SegmentCountsAndGeometry)
 TEST_F (EditorFixture, RendersTheWholeWindow)
 {
     open();
-    processor.inputPeakLeft.store (1.0f);
-    processor.inputPeakRight.store (0.1f);
+    processor.getAnalysis().setInputLevels (1.0f, 0.1f);
     tick (30);
     auto image = render (*editor, 860, 568);
     saveArtefact (image, "editor-fresh");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 namespace velloran
@@ -90,18 +92,19 @@ struct DisplayFixture : ::testing::Test
     DisplayFixture() { display.setLookAndFeel (&lookAndFeel); }
     ~DisplayFixture() override { display.setLookAndFeel (nullptr); }
 
-    // Writes frames into the analysis ring as the audio thread would.
+    // Writes frames into the analysis ring as the audio thread would: the
+    // output (both channels) and the fundamental follow the sine, the 2nd
+    // harmonic's tap half of it.
     void pushFrames (int count, double frequency, float amplitude, double sampleRate = 48000.0)
     {
-        int start1, size1, start2, size2;
-        processor.analysisFifo.prepareToWrite (count, start1, size1, start2, size2);
-        for (auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
-            for (int i = 0; i < size; ++i)
-            {
-                const float v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) writtenSoFar++ / sampleRate);
-                processor.analysisFrames[(size_t) (start + i)] = { v, v, 0.5f * v, 0.0f, 0.0f, 0.0f };
-            }
-        processor.analysisFifo.finishedWrite (size1 + size2);
+        std::vector<float> sine ((size_t) count), half ((size_t) count), silence ((size_t) count, 0.0f);
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            sine[i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) writtenSoFar++ / sampleRate);
+            half[i] = 0.5f * sine[i];
+        }
+        processor.getAnalysis().pushFrames (sine.data(), sine.data(), { sine.data(), half.data(), silence.data(), silence.data(), silence.data() },
+                                            count);
     }
 
     long writtenSoFar = 0;
@@ -123,7 +126,7 @@ TEST_F (DisplayFixture, SteadySineOnABinCentreReadsZeroDecibels)
     EXPECT_NEAR (display.spectrumDb[0][bin], 0.0f, 0.05f);
     EXPECT_LT (display.spectrumDb[0][bin + 10], -40.0f);
     EXPECT_EQ (display.spectrumDb[1][bin], -90.0f) << "per-order spectra are frozen while Split is off";
-    EXPECT_EQ (processor.analysisFifo.getNumReady(), 0) << "each tick empties the ring";
+    EXPECT_EQ (processor.getAnalysis().getNumReady(), 0) << "each tick empties the ring";
 }
 
 TEST_F (DisplayFixture, EmptyRingFallsToTheFloorAndSplitFreezesTheOthers)

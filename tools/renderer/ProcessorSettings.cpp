@@ -44,7 +44,7 @@ namespace
 
     void applySetting (VelloranAudioProcessor& processor, const ParameterSetting& setting)
     {
-        auto* parameter = processor.parameters.getParameter (setting.id);
+        auto* parameter = processor.getParameterTree().getParameter (setting.id);
 
         if (parameter == nullptr)
             throw usageError ("unknown parameter '" + setting.id + "' (known: " + parameterIds (processor) + ")");
