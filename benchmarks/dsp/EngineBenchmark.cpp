@@ -1,6 +1,6 @@
-// Engine throughput: one stereo block of 512 samples at 48 kHz per iteration.
-// Reports nanoseconds per stereo sample and the real-time factor (seconds of
-// audio processed per second of CPU).
+// Engine throughput: stereo blocks at 48 kHz, the block size given as the
+// benchmark argument. Reports nanoseconds per stereo sample and "x real time"
+// (seconds of audio processed per second of CPU).
 
 #include "VelloranEngine.h"
 
@@ -16,10 +16,11 @@ namespace
 using velloran::dsp::VelloranEngine;
 
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 
 void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
 {
+    const int blockSize = int (state.range (0));
+
     auto p = VelloranEngine::getFactoryPresets()[0].parameters;
     p.oversample4x = oversample4x;
     p.antiImd = antiImd;
@@ -29,15 +30,17 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
     engine.prepare (sampleRate, blockSize, 2);
 
     // One second of a two-tone signal, played in a loop block by block.
-    constexpr int sourceLength = 48000 - 48000 % blockSize;
-    std::vector<float> sourceLeft (sourceLength), sourceRight (sourceLength);
+    const int sourceLength = 48000 - 48000 % blockSize;
+    const auto sourceSize = static_cast<size_t> (sourceLength);
+    std::vector<float> sourceLeft (sourceSize), sourceRight (sourceSize);
     for (int i = 0; i < sourceLength; ++i)
     {
         sourceLeft[size_t (i)] = float (0.5 * std::sin (i * 2.0 * 3.14159265358979 * 220.0 / sampleRate));
         sourceRight[size_t (i)] = float (0.4 * std::sin (i * 2.0 * 3.14159265358979 * 1330.0 / sampleRate));
     }
 
-    std::vector<float> left (blockSize), right (blockSize);
+    const auto blockLength = static_cast<size_t> (blockSize);
+    std::vector<float> left (blockLength), right (blockLength);
     float* channels[] = { left.data(), right.data() };
     int position = 0;
 
@@ -54,16 +57,16 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
 
     const double samples = double (state.iterations()) * blockSize;
     state.counters["ns_per_stereo_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
 void BM_Default4xAntiImd (benchmark::State& s) { processStereo (s, true, true); }
 void BM_4xFullBand (benchmark::State& s) { processStereo (s, true, false); }
 void BM_HostRateAntiImd (benchmark::State& s) { processStereo (s, false, true); }
 
-BENCHMARK (BM_Default4xAntiImd)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_4xFullBand)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_HostRateAntiImd)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Default4xAntiImd)->Arg (512)->Arg (64)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_4xFullBand)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostRateAntiImd)->Arg (512)->Unit (benchmark::kMicrosecond);
 
 } // namespace
 
