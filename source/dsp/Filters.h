@@ -109,6 +109,17 @@ namespace filterDesign
     void butterworthHighPass (BiquadSection& section, double cornerHz, double rate);
     void lowShelf (BiquadSection& section, double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate);
     void highShelf (BiquadSection& section, double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate);
+
+    // The nonlinear stage's band split at one rate: Butterworth sections that
+    // are cascaded in pairs for the Linkwitz-Riley splits.
+    struct BandSplit
+    {
+        BiquadSection low180, high180, low2800, low800, high800;
+    };
+    BandSplit bandSplit (double rate);
+
+    // Pole of the 10 Hz DC blockers (lower only below 200 Hz rates); 0.995 when the rate is unusable.
+    double dcBlockerPole (double rate);
 }
 
 } // namespace velloran::dsp
