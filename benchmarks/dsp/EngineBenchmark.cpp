@@ -1,5 +1,6 @@
-// Engine throughput: stereo blocks at 48 kHz, the block size given as the
-// benchmark argument. Reports nanoseconds per stereo sample and "x real time"
+// Engine throughput: stereo blocks at 48 kHz; the arguments are the block size
+// and the vector instruction set (0 SSE2, 1 AVX2, 2 AVX-512; levels this CPU
+// lacks are skipped). Reports nanoseconds per stereo sample and "x real time"
 // (seconds of audio processed per second of CPU).
 
 #include "VelloranEngine.h"
@@ -13,6 +14,7 @@
 namespace
 {
 
+using velloran::dsp::InstructionSet;
 using velloran::dsp::VelloranEngine;
 
 constexpr double sampleRate = 48000.0;
@@ -20,6 +22,12 @@ constexpr double sampleRate = 48000.0;
 void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
 {
     const int blockSize = int (state.range (0));
+    const auto instructionSet = static_cast<InstructionSet> (state.range (1));
+    if (! VelloranEngine::forceInstructionSet (instructionSet))
+    {
+        state.SkipWithError ("instruction set not available on this CPU");
+        return;
+    }
 
     auto p = VelloranEngine::getFactoryPresets()[0].parameters;
     p.oversample4x = oversample4x;
@@ -58,15 +66,27 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
     const double samples = double (state.iterations()) * blockSize;
     state.counters["ns_per_stereo_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_real_time"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    VelloranEngine::forceInstructionSet (VelloranEngine::supportsInstructionSet (InstructionSet::avx512) ? InstructionSet::avx512
+                                         : VelloranEngine::supportsInstructionSet (InstructionSet::avx2) ? InstructionSet::avx2
+                                                                                                         : InstructionSet::sse2);
+}
+
+// Every block size with every instruction set, widest first.
+void blockSizes (benchmark::internal::Benchmark* b, std::initializer_list<int> sizes)
+{
+    b->ArgNames ({ "block", "isa" });
+    for (int size : sizes)
+        for (int isa : { 2, 1, 0 })
+            b->Args ({ size, isa });
 }
 
 void BM_Default4xAntiImd (benchmark::State& s) { processStereo (s, true, true); }
 void BM_4xFullBand (benchmark::State& s) { processStereo (s, true, false); }
 void BM_HostRateAntiImd (benchmark::State& s) { processStereo (s, false, true); }
 
-BENCHMARK (BM_Default4xAntiImd)->Arg (512)->Arg (64)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_4xFullBand)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_HostRateAntiImd)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Default4xAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512, 64 }); })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_4xFullBand)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostRateAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
 
 } // namespace
 
