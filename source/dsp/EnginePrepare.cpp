@@ -11,7 +11,7 @@ namespace
 
     // Pieces of at most this many samples keep the block arrays in cache; a
     // multiple of 16 keeps the EQ redesign on the same samples in every piece.
-    constexpr int largestPiece = 256;
+    constexpr int largestPiece = 128;
 
     // One-pole smoothing coefficient for a time constant in seconds.
     double timeConstantCoeff (double seconds, double rate) { return 1.0 - std::exp (-1.0 / (seconds * rate)); }
