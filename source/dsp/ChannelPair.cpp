@@ -150,9 +150,12 @@ void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples,
 
 void ChannelPair::keepSecondLaneOf (const ChannelPair& before)
 {
-    // Every lane pair in the state is 16-byte aligned with its second lane in
-    // the upper half; coefficients and half-band constants are not changed by
-    // process(), so copying every upper half back restores exactly the second lane.
+    // Every per-lane value in the state is a 16-byte aligned pair of doubles
+    // (LanePair, SectionLanes, MeanSquareLanes) with its second lane in the
+    // upper half; the coefficients are not changed by process() (the EQ's are
+    // set afresh at every segment), so copying every upper half back restores
+    // exactly the second lane. The channel-count cases of the exactness table
+    // catch a state that breaks this.
     static_assert (std::is_trivially_copyable_v<ChannelPair>, "the state must be plain values");
     static_assert (alignof (ChannelPair) % sizeof (LanePair) == 0 && sizeof (ChannelPair) % sizeof (LanePair) == 0);
 

@@ -1,29 +1,13 @@
 #pragma once
 
-// The recursive parts of one band's harmonic generator, two channels in lanes:
-// the envelope follower and the DC blockers of the even orders. The shaping
-// between them has no memory and runs across time in VectorKernels.
+// The recursions after the harmonic shaping, two channels in lanes: the DC
+// blockers of the even orders of each band and the smoothing of the band sums.
+// (The band envelopes before the shaping run in the band tracker.)
 
 #include "LanePair.h"
 
 namespace velloran::dsp
 {
-
-// Two cascaded one-pole smoothers of the squared signal; the second stage is
-// the mean square that the envelope is taken from.
-struct MeanSquareFollower
-{
-    LanePair ms1 {}, ms2 {};
-
-    VELLORAN_INLINE LanePair step (LanePair x, double coeff)
-    {
-        ms1 = ms1 + (x * x - ms1) * coeff;
-        ms2 = ms2 + (ms1 - ms2) * coeff;
-        return ms2;
-    }
-
-    void clear() { ms1 = ms2 = LanePair {}; }
-};
 
 // One-pole DC blocker: y = a * prevOut + (in - prevIn) * ((1 + a) * 0.5).
 struct DcBlocker
@@ -49,9 +33,9 @@ struct DcBlocker
     void clear() { prevIn = prevOut = LanePair {}; }
 };
 
-struct HarmonicGenerator
+// The DC blockers of one band's 2nd and 4th harmonics.
+struct EvenHarmonicDcBlockers
 {
-    MeanSquareFollower envelope;
     DcBlocker second, fourth;
 
     void setDcPole (double a)
@@ -62,7 +46,6 @@ struct HarmonicGenerator
 
     void clear()
     {
-        envelope.clear();
         second.clear();
         fourth.clear();
     }

@@ -1,5 +1,7 @@
 #include "NonlinearBlock.h"
 
+#include "Filters.h"
+
 namespace velloran::dsp
 {
 
@@ -16,9 +18,8 @@ void NonlinearScratch::resize (std::size_t elements)
 
 void NonlinearBlock::prepare (double rate, double newEnvelopeCoeff, double harmonicSmoothingCoeff)
 {
-    envelopeCoeff = newEnvelopeCoeff;
     smoothingCoeff = harmonicSmoothingCoeff;
-    splitter.prepare (rate);
+    prepareBandTracker (tracker, rate, newEnvelopeCoeff);
     const double pole = filterDesign::dcBlockerPole (rate);
     for (auto* generator : { &fullBand, &lowBand, &midBand, &highBand })
         generator->setDcPole (pole);
@@ -27,8 +28,7 @@ void NonlinearBlock::prepare (double rate, double newEnvelopeCoeff, double harmo
 
 void NonlinearBlock::clear()
 {
-    reference.clear();
-    splitter.clear();
+    clearBandTracker (tracker);
     for (auto* generator : { &fullBand, &lowBand, &midBand, &highBand })
         generator->clear();
     smoother.clear();
@@ -38,7 +38,7 @@ void NonlinearBlock::process (const double* input, int numSteps, const Nonlinear
                               const VectorKernels& kernels, NonlinearScratch& scratch)
 {
     const int elements = 2 * numSteps;
-    trackAndSplit (input, numSteps, parameters.antiImd, scratch);
+    trackBands (input, numSteps, parameters.antiImd, kernels, scratch);
     kernels.envelopeFromMeanSquare (scratch.referenceEnvelope.data(), scratch.referenceEnvelope.data(), elements);
     shapeBands (input, numSteps, parameters, kernels, scratch);
     blockDcAndSmooth (numSteps, parameters.antiImd, scratch);
@@ -54,53 +54,13 @@ void NonlinearBlock::process (const double* input, int numSteps, const Nonlinear
     kernels.plateCeilingAndMix (mix);
 }
 
-// The recursions that the shaping depends on: the reference envelope, the
-// band split and the envelopes of the generators in use, side by side in one loop.
-void NonlinearBlock::trackAndSplit (const double* input, int numSteps, bool antiImd, NonlinearScratch& scratch)
+void NonlinearBlock::trackBands (const double* input, int numSteps, bool antiImd, const VectorKernels& kernels,
+                                 NonlinearScratch& scratch)
 {
-    const double c = envelopeCoeff;
-    auto ref = reference;
-    auto split = splitter;
-    double* refMeanSquare = scratch.referenceEnvelope.data();
-
-    if (antiImd)
-    {
-        auto low = lowBand.envelope, mid = midBand.envelope, high = highBand.envelope;
-        for (int t = 0; t < numSteps; ++t)
-        {
-            const int e = 2 * t;
-            const LanePair x = loadLanes (input + e);
-            storeLanes (refMeanSquare + e, ref.step (x, c));
-            LanePair l, m, h;
-            split.split (x, l, m, h);
-            storeLanes (scratch.band[0].data() + e, l);
-            storeLanes (scratch.band[1].data() + e, m);
-            storeLanes (scratch.band[2].data() + e, h);
-            storeLanes (scratch.meanSquare[0].data() + e, low.step (l, c));
-            storeLanes (scratch.meanSquare[1].data() + e, mid.step (m, c));
-            storeLanes (scratch.meanSquare[2].data() + e, high.step (h, c));
-        }
-        lowBand.envelope = low;
-        midBand.envelope = mid;
-        highBand.envelope = high;
-    }
-    else
-    {
-        auto full = fullBand.envelope;
-        for (int t = 0; t < numSteps; ++t)
-        {
-            const int e = 2 * t;
-            const LanePair x = loadLanes (input + e);
-            storeLanes (refMeanSquare + e, ref.step (x, c));
-            LanePair l, m, h;
-            split.split (x, l, m, h);
-            storeLanes (scratch.meanSquare[0].data() + e, full.step (x, c));
-        }
-        fullBand.envelope = full;
-    }
-
-    reference = ref;
-    splitter = split;
+    const BandTrackerOutput out { scratch.referenceEnvelope.data(),
+                                  { scratch.band[0].data(), scratch.band[1].data(), scratch.band[2].data() },
+                                  { scratch.meanSquare[0].data(), scratch.meanSquare[1].data(), scratch.meanSquare[2].data() } };
+    kernels.trackBands (tracker, input, numSteps, antiImd, out);
 }
 
 void NonlinearBlock::shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters,

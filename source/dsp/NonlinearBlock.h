@@ -5,7 +5,7 @@
 // plate ceiling and mix. Recursive filters run in tight loops over the block;
 // the memoryless shaping runs across time in the vector kernels.
 
-#include "BandSplitter.h"
+#include "BandTracker.h"
 #include "HarmonicGenerator.h"
 #include "ScratchArray.h"
 #include "VectorKernels.h"
@@ -45,16 +45,14 @@ public:
                   const VectorKernels& kernels, NonlinearScratch& scratch);
 
 private:
-    void trackAndSplit (const double* input, int numSteps, bool antiImd, NonlinearScratch& scratch);
+    void trackBands (const double* input, int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch);
     void shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters,
                      const VectorKernels& kernels, NonlinearScratch& scratch);
     void blockDcAndSmooth (int numSteps, bool antiImd, NonlinearScratch& scratch);
 
-    double envelopeCoeff = 0.001;
     double smoothingCoeff = 0.4;
-    MeanSquareFollower reference;
-    BandSplitter splitter;
-    HarmonicGenerator fullBand, lowBand, midBand, highBand;
+    BandTrackerState tracker;
+    EvenHarmonicDcBlockers fullBand, lowBand, midBand, highBand;
     HarmonicSmoother smoother;
 };
 

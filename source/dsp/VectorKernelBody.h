@@ -85,4 +85,4 @@ void plateCeilingAndMix (const PlateMixArguments& a)
     }
 }
 
-const VectorKernels kernels { envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+

@@ -10,8 +10,13 @@
 namespace velloran::dsp
 {
 struct VectorKernels;
+struct BandTrackerState;
+struct BandTrackerOutput;
 
 const VectorKernels& sse2Kernels();
 const VectorKernels* avx2Kernels();   // null where not built
 const VectorKernels* avx512Kernels(); // null where not built
+
+// Built for AVX2; also used by the AVX-512 table.
+void trackBandsAvx2 (BandTrackerState&, const double* input, int numSteps, bool antiImd, const BandTrackerOutput&);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-// The engine's non-recursive arithmetic, run across time over whole block
-// arrays. Arrays hold the two lanes of a channel pair side by side (element
+// The engine's block loops that gain from wider vectors: the memoryless
+// arithmetic, run across time over whole block arrays, and the band tracker's
+// recursions, with two filters of a channel pair side by side where vectors are wide enough. Arrays hold the two lanes of a channel pair side by side (element
 // 2t + lane) and are padded to whole groups of 8 elements (ScratchArray).
 // Every instruction set computes exactly the same IEEE operations per element,
 // so all of them give the same bits.
+
+#include "BandTrackerState.h"
 
 namespace velloran::dsp
 {
@@ -49,6 +52,8 @@ struct PlateMixArguments
 
 struct VectorKernels
 {
+    // Reference envelope, band split and band envelopes over a block.
+    void (*trackBands) (BandTrackerState&, const double* input, int numSteps, bool antiImd, const BandTrackerOutput&);
     // envelope = max (sqrt (max (meanSquare, 0) * 2), 1e-6)
     void (*envelopeFromMeanSquare) (const double* meanSquare, double* envelope, int elements);
     // Envelope, share, level, normalised signal and the four Chebyshev terms of one band.

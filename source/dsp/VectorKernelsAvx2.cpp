@@ -53,7 +53,161 @@ inline unsigned lanesBeyond (Vec x, double knee)
 
 #include "VectorKernelBody.h"
 
+//==============================================================================
+// The band tracker with two sections (or two envelope followers) of a channel
+// pair in one vector: lanes 0 and 1 the first, lanes 2 and 3 the second.
+
+__m256d spread (const double first, const double second) { return _mm256_setr_pd (first, first, second, second); }
+__m256d join (__m128d low, __m128d high) { return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1); }
+__m128d lowHalf (__m256d v) { return _mm256_castpd256_pd128 (v); }
+__m128d highHalf (__m256d v) { return _mm256_extractf128_pd (v, 1); }
+
+struct SectionPair
+{
+    __m256d b0, b1, b2, a1, a2, z1, z2;
+
+    SectionPair (const BiquadCoefficients& p, SectionLanes& first, const BiquadCoefficients& q, SectionLanes& second)
+        : b0 (spread (p.b0, q.b0)), b1 (spread (p.b1, q.b1)), b2 (spread (p.b2, q.b2)), a1 (spread (p.a1, q.a1)),
+          a2 (spread (p.a2, q.a2)), z1 (join (_mm_loadu_pd (first.z1), _mm_loadu_pd (second.z1))),
+          z2 (join (_mm_loadu_pd (first.z2), _mm_loadu_pd (second.z2)))
+    {
+    }
+
+    __m256d process (__m256d x)
+    {
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (x, b0), z1);
+        z1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (x, b1), _mm256_mul_pd (y, a1)), z2);
+        z2 = _mm256_sub_pd (_mm256_mul_pd (x, b2), _mm256_mul_pd (y, a2));
+        return y;
+    }
+
+    void storeTo (SectionLanes& first, SectionLanes& second) const
+    {
+        _mm_storeu_pd (first.z1, lowHalf (z1));
+        _mm_storeu_pd (second.z1, highHalf (z1));
+        _mm_storeu_pd (first.z2, lowHalf (z2));
+        _mm_storeu_pd (second.z2, highHalf (z2));
+    }
+};
+
+struct Section
+{
+    __m128d b0, b1, b2, a1, a2, z1, z2;
+
+    Section (const BiquadCoefficients& c, SectionLanes& s)
+        : b0 (_mm_set1_pd (c.b0)), b1 (_mm_set1_pd (c.b1)), b2 (_mm_set1_pd (c.b2)), a1 (_mm_set1_pd (c.a1)),
+          a2 (_mm_set1_pd (c.a2)), z1 (_mm_loadu_pd (s.z1)), z2 (_mm_loadu_pd (s.z2))
+    {
+    }
+
+    __m128d process (__m128d x)
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (x, b0), z1);
+        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (x, b1), _mm_mul_pd (y, a1)), z2);
+        z2 = _mm_sub_pd (_mm_mul_pd (x, b2), _mm_mul_pd (y, a2));
+        return y;
+    }
+
+    void storeTo (SectionLanes& s) const
+    {
+        _mm_storeu_pd (s.z1, z1);
+        _mm_storeu_pd (s.z2, z2);
+    }
+};
+
+struct FollowerPair
+{
+    __m256d ms1, ms2;
+
+    FollowerPair (const MeanSquareLanes& first, const MeanSquareLanes& second)
+        : ms1 (join (_mm_loadu_pd (first.ms1), _mm_loadu_pd (second.ms1))),
+          ms2 (join (_mm_loadu_pd (first.ms2), _mm_loadu_pd (second.ms2)))
+    {
+    }
+
+    __m256d step (__m256d x, __m256d c)
+    {
+        ms1 = _mm256_add_pd (ms1, _mm256_mul_pd (_mm256_sub_pd (_mm256_mul_pd (x, x), ms1), c));
+        ms2 = _mm256_add_pd (ms2, _mm256_mul_pd (_mm256_sub_pd (ms1, ms2), c));
+        return ms2;
+    }
+
+    void storeTo (MeanSquareLanes& first, MeanSquareLanes& second) const
+    {
+        _mm_storeu_pd (first.ms1, lowHalf (ms1));
+        _mm_storeu_pd (second.ms1, highHalf (ms1));
+        _mm_storeu_pd (first.ms2, lowHalf (ms2));
+        _mm_storeu_pd (second.ms2, highHalf (ms2));
+    }
+};
+
 } // namespace
+
+void trackBandsAvx2 (BandTrackerState& s, const double* input, int numSteps, bool antiImd, const BandTrackerOutput& out)
+{
+    const __m256d c = _mm256_set1_pd (s.envelopeCoeff);
+    SectionPair split1 (s.low180, s.lowLp1, s.high180, s.splitHp1);
+    SectionPair split2 (s.low180, s.lowLp2, s.high180, s.splitHp2);
+    Section upperLp (s.low2800, s.upperLp);
+    SectionPair bands1 (s.low800, s.midLp1, s.high800, s.highHp1);
+    SectionPair bands2 (s.low800, s.midLp2, s.high800, s.highHp2);
+
+    if (antiImd)
+    {
+        FollowerPair referenceAndLow (s.reference, s.lowBand), midAndHigh (s.midBand, s.highBand);
+        for (int t = 0; t < numSteps; ++t)
+        {
+            const int e = 2 * t;
+            const __m128d x = _mm_loadu_pd (input + e);
+            const __m256d lowAndSplit = split2.process (split1.process (join (x, x)));
+            const __m128d low = lowHalf (lowAndSplit);
+            const __m128d upper = upperLp.process (highHalf (lowAndSplit));
+            const __m256d midAndHighBand = bands2.process (bands1.process (join (upper, upper)));
+
+            const __m256d msReferenceAndLow = referenceAndLow.step (join (x, low), c);
+            const __m256d msMidAndHigh = midAndHigh.step (midAndHighBand, c);
+
+            _mm_storeu_pd (out.referenceMeanSquare + e, lowHalf (msReferenceAndLow));
+            _mm_storeu_pd (out.band[0] + e, low);
+            _mm_storeu_pd (out.band[1] + e, lowHalf (midAndHighBand));
+            _mm_storeu_pd (out.band[2] + e, highHalf (midAndHighBand));
+            _mm_storeu_pd (out.meanSquare[0] + e, highHalf (msReferenceAndLow));
+            _mm_storeu_pd (out.meanSquare[1] + e, lowHalf (msMidAndHigh));
+            _mm_storeu_pd (out.meanSquare[2] + e, highHalf (msMidAndHigh));
+        }
+        referenceAndLow.storeTo (s.reference, s.lowBand);
+        midAndHigh.storeTo (s.midBand, s.highBand);
+    }
+    else
+    {
+        FollowerPair referenceAndFull (s.reference, s.fullBand);
+        for (int t = 0; t < numSteps; ++t)
+        {
+            const int e = 2 * t;
+            const __m128d x = _mm_loadu_pd (input + e);
+            const __m256d xx = join (x, x);
+            const __m256d lowAndSplit = split2.process (split1.process (xx));
+            const __m128d upper = upperLp.process (highHalf (lowAndSplit));
+            bands2.process (bands1.process (join (upper, upper)));
+
+            const __m256d ms = referenceAndFull.step (xx, c);
+            _mm_storeu_pd (out.referenceMeanSquare + e, lowHalf (ms));
+            _mm_storeu_pd (out.meanSquare[0] + e, highHalf (ms));
+        }
+        referenceAndFull.storeTo (s.reference, s.fullBand);
+    }
+
+    split1.storeTo (s.lowLp1, s.splitHp1);
+    split2.storeTo (s.lowLp2, s.splitHp2);
+    upperLp.storeTo (s.upperLp);
+    bands1.storeTo (s.midLp1, s.highHp1);
+    bands2.storeTo (s.midLp2, s.highHp2);
+}
+
+namespace
+{
+const VectorKernels kernels { trackBandsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+}
 
 const VectorKernels* avx2Kernels() { return &kernels; }
 

@@ -52,6 +52,9 @@ inline unsigned lanesBeyond (Vec x, double knee)
 
 #include "VectorKernelBody.h"
 
+// The recursions gain nothing from eight lanes: two sections of a pair fill four.
+const VectorKernels kernels { trackBandsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+
 } // namespace
 
 const VectorKernels* avx512Kernels() { return &kernels; }

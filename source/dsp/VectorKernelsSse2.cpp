@@ -1,6 +1,7 @@
 // The kernels with two doubles per vector: the x86-64 baseline, or plain
 // scalar code on other processors.
 
+#include "BandTracker.h"
 #include "VectorKernels.h"
 #include "VectorKernelTargets.h"
 
@@ -76,6 +77,8 @@ inline unsigned lanesBeyond (Vec x, double knee) { return std::abs (x.v) <= knee
 #endif
 
 #include "VectorKernelBody.h"
+
+const VectorKernels kernels { trackBandsInLanePairs, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 
 } // namespace
 
