@@ -18,20 +18,14 @@ void NonlinearScratch::resize (std::size_t elements)
 
 void NonlinearBlock::prepare (double rate, double newEnvelopeCoeff, double harmonicSmoothingCoeff)
 {
-    smoothingCoeff = harmonicSmoothingCoeff;
     prepareBandTracker (tracker, rate, newEnvelopeCoeff);
-    const double pole = filterDesign::dcBlockerPole (rate);
-    for (auto* generator : { &fullBand, &lowBand, &midBand, &highBand })
-        generator->setDcPole (pole);
-    clear();
+    prepareHarmonicSum (harmonicSum, filterDesign::dcBlockerPole (rate), harmonicSmoothingCoeff);
 }
 
 void NonlinearBlock::clear()
 {
     clearBandTracker (tracker);
-    for (auto* generator : { &fullBand, &lowBand, &midBand, &highBand })
-        generator->clear();
-    smoother.clear();
+    clearHarmonicSum (harmonicSum);
 }
 
 void NonlinearBlock::process (const double* input, int numSteps, const NonlinearParameters& parameters,
@@ -41,7 +35,7 @@ void NonlinearBlock::process (const double* input, int numSteps, const Nonlinear
     trackBands (input, numSteps, parameters.antiImd, kernels, scratch);
     kernels.envelopeFromMeanSquare (scratch.referenceEnvelope.data(), scratch.referenceEnvelope.data(), elements);
     shapeBands (input, numSteps, parameters, kernels, scratch);
-    blockDcAndSmooth (numSteps, parameters.antiImd, scratch);
+    sumHarmonics (numSteps, parameters.antiImd, kernels, scratch);
 
     PlateMixArguments mix {};
     mix.dry = input;
@@ -87,54 +81,19 @@ void NonlinearBlock::shapeBands (const double* input, int numSteps, const Nonlin
     }
 }
 
-// DC blockers of the even orders, the band sums and the 4.2 kHz smoothers.
-void NonlinearBlock::blockDcAndSmooth (int numSteps, bool antiImd, NonlinearScratch& scratch)
+void NonlinearBlock::sumHarmonics (int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch)
 {
-    const double c = smoothingCoeff;
-    auto smooth = smoother;
-    double* used[4] = { scratch.harmonics[0].data(), scratch.harmonics[1].data(), scratch.harmonics[2].data(),
-                        scratch.harmonics[3].data() };
-    const auto in = [] (ScratchArray* arrays, int b, int e) { return loadLanes (arrays[b].data() + e); };
-
-    if (antiImd)
+    HarmonicSumArrays arrays {};
+    for (int b = 0; b < 3; ++b)
     {
-        auto low = lowBand, mid = midBand, high = highBand;
-        for (int t = 0; t < numSteps; ++t)
-        {
-            const int e = 2 * t;
-            const LanePair sum2 = low.second.step (in (scratch.raw2, 0, e)) + mid.second.step (in (scratch.raw2, 1, e))
-                                  + high.second.step (in (scratch.raw2, 2, e));
-            const LanePair sum4 = low.fourth.step (in (scratch.raw4, 0, e)) + mid.fourth.step (in (scratch.raw4, 1, e))
-                                  + high.fourth.step (in (scratch.raw4, 2, e));
-            const LanePair sum3 = in (scratch.h3, 0, e) + in (scratch.h3, 1, e) + in (scratch.h3, 2, e);
-            const LanePair sum5 = in (scratch.h5, 0, e) + in (scratch.h5, 1, e) + in (scratch.h5, 2, e);
-            storeLanes (used[0] + e, smooth.step (0, sum2, c));
-            storeLanes (used[1] + e, smooth.step (1, sum3, c));
-            storeLanes (used[2] + e, smooth.step (2, sum4, c));
-            storeLanes (used[3] + e, smooth.step (3, sum5, c));
-        }
-        lowBand = low;
-        midBand = mid;
-        highBand = high;
+        arrays.raw2[b] = scratch.raw2[b].data();
+        arrays.h3[b] = scratch.h3[b].data();
+        arrays.raw4[b] = scratch.raw4[b].data();
+        arrays.h5[b] = scratch.h5[b].data();
     }
-    else
-    {
-        auto full = fullBand;
-        for (int t = 0; t < numSteps; ++t)
-        {
-            const int e = 2 * t;
-            const LanePair h[4] = { full.second.step (in (scratch.raw2, 0, e)), in (scratch.h3, 0, e),
-                                    full.fourth.step (in (scratch.raw4, 0, e)), in (scratch.h5, 0, e) };
-            for (int k = 0; k < 4; ++k)
-            {
-                smooth.step (k, h[k], c);
-                storeLanes (used[k] + e, h[k]);
-            }
-        }
-        fullBand = full;
-    }
-
-    smoother = smooth;
+    for (int k = 0; k < 4; ++k)
+        arrays.used[k] = scratch.harmonics[k].data();
+    kernels.sumHarmonics (harmonicSum, arrays, numSteps, antiImd);
 }
 
 } // namespace velloran::dsp

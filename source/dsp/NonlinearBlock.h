@@ -6,7 +6,7 @@
 // the memoryless shaping runs across time in the vector kernels.
 
 #include "BandTracker.h"
-#include "HarmonicGenerator.h"
+#include "HarmonicSum.h"
 #include "ScratchArray.h"
 #include "VectorKernels.h"
 
@@ -48,12 +48,10 @@ private:
     void trackBands (const double* input, int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch);
     void shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters,
                      const VectorKernels& kernels, NonlinearScratch& scratch);
-    void blockDcAndSmooth (int numSteps, bool antiImd, NonlinearScratch& scratch);
+    void sumHarmonics (int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch);
 
-    double smoothingCoeff = 0.4;
     BandTrackerState tracker;
-    EvenHarmonicDcBlockers fullBand, lowBand, midBand, highBand;
-    HarmonicSmoother smoother;
+    HarmonicSumState harmonicSum;
 };
 
 } // namespace velloran::dsp

@@ -12,6 +12,8 @@ namespace velloran::dsp
 struct VectorKernels;
 struct BandTrackerState;
 struct BandTrackerOutput;
+struct HarmonicSumState;
+struct HarmonicSumArrays;
 
 const VectorKernels& sse2Kernels();
 const VectorKernels* avx2Kernels();   // null where not built
@@ -19,4 +21,5 @@ const VectorKernels* avx512Kernels(); // null where not built
 
 // Built for AVX2; also used by the AVX-512 table.
 void trackBandsAvx2 (BandTrackerState&, const double* input, int numSteps, bool antiImd, const BandTrackerOutput&);
+void sumHarmonicsAvx2 (HarmonicSumState&, const HarmonicSumArrays&, int numSteps, bool antiImd);
 }

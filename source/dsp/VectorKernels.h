@@ -8,6 +8,7 @@
 // so all of them give the same bits.
 
 #include "BandTrackerState.h"
+#include "HarmonicSumState.h"
 
 namespace velloran::dsp
 {
@@ -54,6 +55,8 @@ struct VectorKernels
 {
     // Reference envelope, band split and band envelopes over a block.
     void (*trackBands) (BandTrackerState&, const double* input, int numSteps, bool antiImd, const BandTrackerOutput&);
+    // DC blockers of the even orders, band sums and their smoothing.
+    void (*sumHarmonics) (HarmonicSumState&, const HarmonicSumArrays&, int numSteps, bool antiImd);
     // envelope = max (sqrt (max (meanSquare, 0) * 2), 1e-6)
     void (*envelopeFromMeanSquare) (const double* meanSquare, double* envelope, int elements);
     // Envelope, share, level, normalised signal and the four Chebyshev terms of one band.

@@ -204,9 +204,117 @@ void trackBandsAvx2 (BandTrackerState& s, const double* input, int numSteps, boo
     bands2.storeTo (s.midLp2, s.highHp2);
 }
 
+//==============================================================================
+// The harmonic sums with the 2nd and 4th (or 3rd and 5th) orders of a channel
+// pair in one vector.
+
 namespace
 {
-const VectorKernels kernels { trackBandsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+__m256d loadJoined (const double* first, const double* second, int e)
+{
+    return join (_mm_loadu_pd (first + e), _mm_loadu_pd (second + e));
+}
+
+struct DcBlockerPair
+{
+    __m256d a, gain, prevIn, prevOut;
+
+    DcBlockerPair (const HarmonicSumState& s, const DcBlockerLanes& first, const DcBlockerLanes& second)
+        : a (_mm256_set1_pd (s.dcPole)), gain (_mm256_set1_pd (s.dcInputGain)),
+          prevIn (join (_mm_loadu_pd (first.prevIn), _mm_loadu_pd (second.prevIn))),
+          prevOut (join (_mm_loadu_pd (first.prevOut), _mm_loadu_pd (second.prevOut)))
+    {
+    }
+
+    __m256d step (__m256d in)
+    {
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (prevOut, a), _mm256_mul_pd (_mm256_sub_pd (in, prevIn), gain));
+        prevIn = in;
+        prevOut = y;
+        return y;
+    }
+
+    void storeTo (DcBlockerLanes& first, DcBlockerLanes& second) const
+    {
+        _mm_storeu_pd (first.prevIn, lowHalf (prevIn));
+        _mm_storeu_pd (second.prevIn, highHalf (prevIn));
+        _mm_storeu_pd (first.prevOut, lowHalf (prevOut));
+        _mm_storeu_pd (second.prevOut, highHalf (prevOut));
+    }
+};
+
+struct SmootherPair
+{
+    __m256d c, smoothed;
+
+    SmootherPair (double coeff, const double* first, const double* second)
+        : c (_mm256_set1_pd (coeff)), smoothed (join (_mm_loadu_pd (first), _mm_loadu_pd (second)))
+    {
+    }
+
+    __m256d step (__m256d sum) { return smoothed = _mm256_add_pd (smoothed, _mm256_mul_pd (_mm256_sub_pd (sum, smoothed), c)); }
+
+    void storeTo (double* first, double* second) const
+    {
+        _mm_storeu_pd (first, lowHalf (smoothed));
+        _mm_storeu_pd (second, highHalf (smoothed));
+    }
+};
+
+void storeHalves (double* first, double* second, int e, __m256d v)
+{
+    _mm_storeu_pd (first + e, lowHalf (v));
+    _mm_storeu_pd (second + e, highHalf (v));
+}
+} // namespace
+
+void sumHarmonicsAvx2 (HarmonicSumState& s, const HarmonicSumArrays& in, int numSteps, bool antiImd)
+{
+    SmootherPair evenOrders (s.smoothingCoeff, s.smoothed[0], s.smoothed[2]);
+    SmootherPair oddOrders (s.smoothingCoeff, s.smoothed[1], s.smoothed[3]);
+
+    if (antiImd)
+    {
+        DcBlockerPair low (s, s.second[1], s.fourth[1]), mid (s, s.second[2], s.fourth[2]), high (s, s.second[3], s.fourth[3]);
+        for (int t = 0; t < numSteps; ++t)
+        {
+            const int e = 2 * t;
+            // Band sums in the order low, mid, high.
+            const __m256d even = _mm256_add_pd (_mm256_add_pd (low.step (loadJoined (in.raw2[0], in.raw4[0], e)),
+                                                               mid.step (loadJoined (in.raw2[1], in.raw4[1], e))),
+                                                high.step (loadJoined (in.raw2[2], in.raw4[2], e)));
+            const __m256d odd = _mm256_add_pd (_mm256_add_pd (loadJoined (in.h3[0], in.h5[0], e), loadJoined (in.h3[1], in.h5[1], e)),
+                                               loadJoined (in.h3[2], in.h5[2], e));
+            storeHalves (in.used[0], in.used[2], e, evenOrders.step (even));
+            storeHalves (in.used[1], in.used[3], e, oddOrders.step (odd));
+        }
+        low.storeTo (s.second[1], s.fourth[1]);
+        mid.storeTo (s.second[2], s.fourth[2]);
+        high.storeTo (s.second[3], s.fourth[3]);
+    }
+    else
+    {
+        DcBlockerPair full (s, s.second[0], s.fourth[0]);
+        for (int t = 0; t < numSteps; ++t)
+        {
+            const int e = 2 * t;
+            const __m256d even = full.step (loadJoined (in.raw2[0], in.raw4[0], e));
+            const __m256d odd = loadJoined (in.h3[0], in.h5[0], e);
+            evenOrders.step (even);
+            oddOrders.step (odd);
+            storeHalves (in.used[0], in.used[2], e, even);
+            storeHalves (in.used[1], in.used[3], e, odd);
+        }
+        full.storeTo (s.second[0], s.fourth[0]);
+    }
+
+    evenOrders.storeTo (s.smoothed[0], s.smoothed[2]);
+    oddOrders.storeTo (s.smoothed[1], s.smoothed[3]);
+}
+
+namespace
+{
+const VectorKernels kernels { trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 }
 
 const VectorKernels* avx2Kernels() { return &kernels; }

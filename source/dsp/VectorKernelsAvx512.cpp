@@ -52,8 +52,8 @@ inline unsigned lanesBeyond (Vec x, double knee)
 
 #include "VectorKernelBody.h"
 
-// The recursions gain nothing from eight lanes: two sections of a pair fill four.
-const VectorKernels kernels { trackBandsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+// The recursions gain nothing from eight lanes: two filters of a pair fill four.
+const VectorKernels kernels { trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 
 } // namespace
 
