@@ -48,6 +48,7 @@ void PairScratch::resize (std::size_t numSamples)
 
 void ChannelPair::prepare (const RateCoefficients& hostRate, const RateCoefficients& fourTimesRate)
 {
+    prepareOversampler (oversampler);
     hostRateStage.prepare (hostRate.rate, hostRate.envelope, hostRate.harmonicSmoothing);
     fourTimesStage.prepare (fourTimesRate.rate, fourTimesRate.envelope, fourTimesRate.harmonicSmoothing);
     clear();
@@ -55,7 +56,7 @@ void ChannelPair::prepare (const RateCoefficients& hostRate, const RateCoefficie
 
 void ChannelPair::clear()
 {
-    oversampler.clear();
+    clearOversampler (oversampler);
     hostRateStage.clear();
     fourTimesStage.clear();
     eq.clear();
@@ -69,10 +70,10 @@ void ChannelPair::process (float* first, float* second, int numSamples, const Pa
 
     if (context.oversample4x)
     {
-        oversampler.upsample (input, numSamples, scratch.oversampled.data());
+        context.kernels.upsample (oversampler, input, numSamples, scratch.oversampled.data());
         fourTimesStage.process (scratch.oversampled.data(), 4 * numSamples, fourTimesParameters (context.track, context.antiImd),
                                 context.kernels, scratch.stage);
-        oversampler.downsample (scratch.stage.wet.data(), numSamples, scratch.output.data());
+        context.kernels.downsample (oversampler, scratch.stage.wet.data(), numSamples, scratch.output.data());
     }
     else
     {

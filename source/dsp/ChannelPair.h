@@ -56,7 +56,7 @@ private:
     void addTaps (int numSamples, bool hasSecond, const PairBlockContext& context, const PairScratch& scratch) const;
     void equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context, const PairScratch& scratch);
 
-    HalfbandOversampler oversampler;
+    HalfbandOversamplerState oversampler;
     NonlinearBlock hostRateStage, fourTimesStage;
     TubeEqFilter eq;
 };

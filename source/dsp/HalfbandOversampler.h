@@ -1,27 +1,20 @@
 #pragma once
 
-// 4x oversampling of a channel pair through two cascaded polyphase half-band
-// stages each way. Each interpolator feeds its input to both paths; each
-// decimator feeds the later sample of a pair to path A, the earlier to path B.
+// Each interpolator feeds its input to both paths; each decimator feeds the
+// later sample of a pair to path A, the earlier to path B, and averages.
 
-#include "Filters.h"
+#include "HalfbandOversamplerState.h"
 
 namespace velloran::dsp
 {
 
-class HalfbandOversampler
-{
-public:
-    // Host-rate lanes in, four times as many lanes out (element 2t + lane).
-    void upsample (const double* input, int numSamples, double* output);
-    void downsample (const double* input, int numSamples, double* output);
-    void clear();
+// Sets the half-band coefficients and clears all history.
+void prepareOversampler (HalfbandOversamplerState&);
+void clearOversampler (HalfbandOversamplerState&);
 
-private:
-    HalfbandFilterT<10, LanePair> upsampler1 { halfbandCoefficients10 };
-    HalfbandFilterT<4, LanePair> upsampler2 { halfbandCoefficients4 };
-    HalfbandFilterT<4, LanePair> downsampler2 { halfbandCoefficients4 };
-    HalfbandFilterT<10, LanePair> downsampler1 { halfbandCoefficients10 };
-};
+// The baseline loops (the vector kernel table holds the ones for the CPU).
+// Host-rate lanes in, four times as many out (element 2t + lane), and back.
+void upsampleInLanePairs (HalfbandOversamplerState&, const double* input, int numSamples, double* output);
+void downsampleInLanePairs (HalfbandOversamplerState&, const double* input, int numSamples, double* output);
 
 } // namespace velloran::dsp

@@ -8,6 +8,7 @@
 // so all of them give the same bits.
 
 #include "BandTrackerState.h"
+#include "HalfbandOversamplerState.h"
 #include "HarmonicSumState.h"
 
 namespace velloran::dsp
@@ -53,6 +54,9 @@ struct PlateMixArguments
 
 struct VectorKernels
 {
+    // Host rate to 4x and back (element 2t + lane at either rate).
+    void (*upsample) (HalfbandOversamplerState&, const double* input, int numSamples, double* output);
+    void (*downsample) (HalfbandOversamplerState&, const double* input, int numSamples, double* output);
     // Reference envelope, band split and band envelopes over a block.
     void (*trackBands) (BandTrackerState&, const double* input, int numSteps, bool antiImd, const BandTrackerOutput&);
     // DC blockers of the even orders, band sums and their smoothing.

@@ -312,9 +312,89 @@ void sumHarmonicsAvx2 (HarmonicSumState& s, const HarmonicSumArrays& in, int num
     oddOrders.storeTo (s.smoothed[1], s.smoothed[3]);
 }
 
+//==============================================================================
+// The oversampler with paths A and B of a half-band filter in one vector.
+
 namespace
 {
-const VectorKernels kernels { trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+template <int N>
+struct HalfbandPair
+{
+    static constexpr int length = N / 2;
+    HalfbandLanes<N>& state;
+    __m256d c[length], x1[length], y1[length];
+
+    explicit HalfbandPair (HalfbandLanes<N>& s) : state (s)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            c[i] = spread (s.coefficientA[i], s.coefficientB[i]);
+            x1[i] = join (_mm_loadu_pd (s.pathA[i].x1), _mm_loadu_pd (s.pathB[i].x1));
+            y1[i] = join (_mm_loadu_pd (s.pathA[i].y1), _mm_loadu_pd (s.pathB[i].y1));
+        }
+    }
+
+    ~HalfbandPair()
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            _mm_storeu_pd (state.pathA[i].x1, lowHalf (x1[i]));
+            _mm_storeu_pd (state.pathB[i].x1, highHalf (x1[i]));
+            _mm_storeu_pd (state.pathA[i].y1, lowHalf (y1[i]));
+            _mm_storeu_pd (state.pathB[i].y1, highHalf (y1[i]));
+        }
+    }
+
+    // Path A's input in the low half, path B's in the high half.
+    __m256d process (__m256d v)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            const __m256d y = _mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (v, y1[i]), c[i]), x1[i]);
+            x1[i] = v;
+            y1[i] = y;
+            v = y;
+        }
+        return v;
+    }
+};
+
+// (path A + path B) * 0.5
+__m128d average (__m256d paths) { return _mm_mul_pd (_mm_add_pd (lowHalf (paths), highHalf (paths)), _mm_set1_pd (0.5)); }
+} // namespace
+
+void upsampleAvx2 (HalfbandOversamplerState& s, const double* input, int numSamples, double* output)
+{
+    HalfbandPair<10> first (s.upsampler1);
+    HalfbandPair<4> second (s.upsampler2);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128d x = _mm_loadu_pd (input + 2 * i);
+        const __m256d ab = first.process (join (x, x));
+        const __m128d a = lowHalf (ab), b = highHalf (ab);
+        _mm256_storeu_pd (output + 8 * i, second.process (join (a, a)));
+        _mm256_storeu_pd (output + 8 * i + 4, second.process (join (b, b)));
+    }
+}
+
+void downsampleAvx2 (HalfbandOversamplerState& s, const double* input, int numSamples, double* output)
+{
+    HalfbandPair<4> second (s.downsampler2);
+    HalfbandPair<10> first (s.downsampler1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double* in = input + 8 * i;
+        const __m128d d0 = average (second.process (join (_mm_loadu_pd (in + 2), _mm_loadu_pd (in))));
+        const __m128d d1 = average (second.process (join (_mm_loadu_pd (in + 6), _mm_loadu_pd (in + 4))));
+        _mm_storeu_pd (output + 2 * i, average (first.process (join (d1, d0))));
+    }
+}
+
+namespace
+{
+const VectorKernels kernels { upsampleAvx2, downsampleAvx2, trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 }
 
 const VectorKernels* avx2Kernels() { return &kernels; }

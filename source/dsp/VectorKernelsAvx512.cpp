@@ -53,7 +53,7 @@ inline unsigned lanesBeyond (Vec x, double knee)
 #include "VectorKernelBody.h"
 
 // The recursions gain nothing from eight lanes: two filters of a pair fill four.
-const VectorKernels kernels { trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+const VectorKernels kernels { upsampleAvx2, downsampleAvx2, trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 
 } // namespace
 

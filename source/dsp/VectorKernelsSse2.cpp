@@ -2,6 +2,7 @@
 // scalar code on other processors.
 
 #include "BandTracker.h"
+#include "HalfbandOversampler.h"
 #include "HarmonicSum.h"
 #include "VectorKernels.h"
 #include "VectorKernelTargets.h"
@@ -79,7 +80,7 @@ inline unsigned lanesBeyond (Vec x, double knee) { return std::abs (x.v) <= knee
 
 #include "VectorKernelBody.h"
 
-const VectorKernels kernels { trackBandsInLanePairs, sumHarmonicsInLanePairs, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+const VectorKernels kernels { upsampleInLanePairs, downsampleInLanePairs, trackBandsInLanePairs, sumHarmonicsInLanePairs, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 
 } // namespace
 
