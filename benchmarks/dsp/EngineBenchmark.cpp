@@ -19,7 +19,7 @@ using velloran::dsp::VelloranEngine;
 
 constexpr double sampleRate = 48000.0;
 
-void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
+void processStereo (benchmark::State& state, bool oversample4x, bool antiImd, bool withTaps = false)
 {
     const int blockSize = int (state.range (0));
     const auto instructionSet = static_cast<InstructionSet> (state.range (1));
@@ -50,6 +50,11 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
     const auto blockLength = static_cast<size_t> (blockSize);
     std::vector<float> left (blockLength), right (blockLength);
     float* channels[] = { left.data(), right.data() };
+
+    // As with the editor open: the clean share and each harmonic order.
+    std::vector<std::vector<float>> tapStorage (5, std::vector<float> (blockLength));
+    velloran::dsp::HarmonicTapBuffers taps { tapStorage[0].data(), tapStorage[1].data(), tapStorage[2].data(),
+                                             tapStorage[3].data(), tapStorage[4].data() };
     int position = 0;
 
     for (auto _ : state)
@@ -58,7 +63,7 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd)
         std::copy_n (sourceRight.begin() + position, blockSize, right.begin());
         position = (position + blockSize) % sourceLength;
 
-        engine.process (channels, 2, blockSize, nullptr);
+        engine.process (channels, 2, blockSize, withTaps ? &taps : nullptr);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
@@ -81,10 +86,12 @@ void blockSizes (benchmark::internal::Benchmark* b, std::initializer_list<int> s
 }
 
 void BM_Default4xAntiImd (benchmark::State& s) { processStereo (s, true, true); }
+void BM_Default4xAntiImdWithTaps (benchmark::State& s) { processStereo (s, true, true, true); }
 void BM_4xFullBand (benchmark::State& s) { processStereo (s, true, false); }
 void BM_HostRateAntiImd (benchmark::State& s) { processStereo (s, false, true); }
 
 BENCHMARK (BM_Default4xAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512, 64 }); })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Default4xAntiImdWithTaps)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_4xFullBand)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HostRateAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
 
