@@ -67,7 +67,7 @@ InstructionSet best()
 
 bool isSupported (InstructionSet set)
 {
-    return kernelsFor (set) != nullptr && cpuHas (set);
+    return cpuHas (set) && kernelsFor (set) != nullptr;
 }
 
 InstructionSet active()

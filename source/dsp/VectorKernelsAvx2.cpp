@@ -397,7 +397,6 @@ namespace
 const VectorKernels kernels { upsampleAvx2, downsampleAvx2, trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 }
 
-const VectorKernels* avx2Kernels() { return &kernels; }
 
 } // namespace velloran::dsp
 
@@ -406,6 +405,12 @@ const VectorKernels* avx2Kernels() { return &kernels; }
 #else
  #pragma GCC pop_options
 #endif
+
+namespace velloran::dsp
+{
+// Baseline code, so that asking for the table is safe on any CPU.
+const VectorKernels* avx2Kernels() { return &kernels; }
+}
 
 #else
 

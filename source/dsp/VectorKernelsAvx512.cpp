@@ -57,7 +57,6 @@ const VectorKernels kernels { upsampleAvx2, downsampleAvx2, trackBandsAvx2, sumH
 
 } // namespace
 
-const VectorKernels* avx512Kernels() { return &kernels; }
 
 } // namespace velloran::dsp
 
@@ -66,6 +65,12 @@ const VectorKernels* avx512Kernels() { return &kernels; }
 #else
  #pragma GCC pop_options
 #endif
+
+namespace velloran::dsp
+{
+// Baseline code, so that asking for the table is safe on any CPU.
+const VectorKernels* avx512Kernels() { return &kernels; }
+}
 
 #else
 
