@@ -9,7 +9,6 @@
 #include "ParameterSmoother.h"
 #include "TubeEq.h"
 
-#include <vector>
 
 namespace velloran::dsp
 {
