@@ -55,8 +55,10 @@ TEST (RealtimeSafety, ProcessNeverAllocates)
 TEST (RealtimeSafety, TheCounterSeesAllocations)
 {
     testing::ScopedAllocationCounter counter;
-    auto* p = new std::vector<int> (100);
-    delete p;
+    // Kept in a volatile so that no compiler may elide the pair of allocations (clang would).
+    static std::vector<int>* volatile escaped;
+    escaped = new std::vector<int> (100);
+    delete escaped;
     EXPECT_GE (counter.getCount(), 2u);
 }
 
