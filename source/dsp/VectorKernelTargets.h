@@ -10,19 +10,9 @@
 namespace velloran::dsp
 {
 struct VectorKernels;
-struct BandTrackerState;
-struct BandTrackerOutput;
-struct HarmonicSumState;
-struct HarmonicSumArrays;
-struct HalfbandOversamplerState;
 
 const VectorKernels& sse2Kernels();
 const VectorKernels* avx2Kernels();   // null where not built
 const VectorKernels* avx512Kernels(); // null where not built
 
-// Built for AVX2; also used by the AVX-512 table.
-void trackBandsAvx2 (BandTrackerState&, const double* input, int numSteps, bool antiImd, const BandTrackerOutput&);
-void upsampleAvx2 (HalfbandOversamplerState&, const double* input, int numSamples, double* output);
-void downsampleAvx2 (HalfbandOversamplerState&, const double* input, int numSamples, double* output);
-void sumHarmonicsAvx2 (HarmonicSumState&, const HarmonicSumArrays&, int numSteps, bool antiImd);
 }

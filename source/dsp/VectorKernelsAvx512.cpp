@@ -13,6 +13,8 @@
 #else
  #pragma GCC push_options
  #pragma GCC target ("avx512f")
+ // GCC 12's AVX-512 intrinsics fill unused operands with _mm512_undefined_pd, which -Wall reports.
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 #include <immintrin.h>
@@ -52,8 +54,11 @@ inline unsigned lanesBeyond (Vec x, double knee)
 
 #include "VectorKernelBody.h"
 
-// The recursions gain nothing from eight lanes: two filters of a pair fill four.
-const VectorKernels kernels { upsampleAvx2, downsampleAvx2, trackBandsAvx2, sumHarmonicsAvx2, envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
+// The recursions fill four lanes (two filters of a pair); AVX-512 gives them more registers.
+#include "PairedRecursionBody.h"
+
+const VectorKernels kernels { upsample, downsample, trackBands, sumHarmonics,
+                              envelopeFromMeanSquare, shapeBandHarmonics, plateCeilingAndMix };
 
 } // namespace
 
