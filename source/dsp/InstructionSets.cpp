@@ -24,7 +24,7 @@ namespace
         {
             case InstructionSet::sse2: return true;
             case InstructionSet::avx2: return __builtin_cpu_supports ("avx2") != 0;
-            case InstructionSet::avx512: return __builtin_cpu_supports ("avx512f") != 0;
+            case InstructionSet::avx512: return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
         }
         return false;
 #else

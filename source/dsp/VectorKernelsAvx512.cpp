@@ -9,10 +9,10 @@
 #if VELLORAN_X86_KERNEL_TARGETS
 
 #if defined(__clang__)
- #pragma clang attribute push (__attribute__ ((target ("avx512f"))), apply_to = function)
+ #pragma clang attribute push (__attribute__ ((target ("avx512f,avx512vl"))), apply_to = function)
 #else
  #pragma GCC push_options
- #pragma GCC target ("avx512f")
+ #pragma GCC target ("avx512f,avx512vl")
  // GCC 12's AVX-512 intrinsics fill unused operands with _mm512_undefined_pd, which -Wall reports.
  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
