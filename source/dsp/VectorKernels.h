@@ -18,7 +18,7 @@ enum class InstructionSet
 {
     sse2,
     avx2,
-    avx512
+    avx512 // AVX-512F with VL
 };
 
 // A per-sample parameter as the kernels read it: one value per
