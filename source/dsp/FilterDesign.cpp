@@ -97,4 +97,20 @@ void highShelf (BiquadSection& section, double cornerHz, double gainDb, double i
     section.a2 = ((a + 1.0) - (a - 1.0) * c - t) / a0;
 }
 
+BandSplit bandSplit (double rate)
+{
+    BandSplit split;
+    butterworthLowPass (split.low180, 180.0, rate);
+    butterworthHighPass (split.high180, 180.0, rate);
+    butterworthLowPass (split.low2800, 2800.0, rate);
+    butterworthLowPass (split.low800, 800.0, rate);
+    butterworthHighPass (split.high800, 800.0, rate);
+    return split;
+}
+
+double dcBlockerPole (double rate)
+{
+    return rate > 0.0 ? std::exp (std::min (0.05 * rate, 10.0) * (-twoPi) / rate) : 0.995;
+}
+
 } // namespace velloran::dsp::filterDesign

@@ -37,62 +37,7 @@ struct BiquadSectionT
 
 using BiquadSection = BiquadSectionT<double>;
 
-// First-order allpass section of a polyphase half-band filter.
-template <typename T>
-struct AllpassStageT
-{
-    double coefficient = 0.0;
-    T x1 {}, y1 {};
-
-    VELLORAN_INLINE T process (T x)
-    {
-        const T y = (x - y1) * coefficient + x1;
-        x1 = x;
-        y1 = y;
-        return y;
-    }
-};
-
-using AllpassStage = AllpassStageT<double>;
-
-// Two-path polyphase IIR half-band filter: path A holds the even-indexed
-// coefficients, path B the odd-indexed ones.
-template <std::size_t NumCoefficients, typename T>
-struct HalfbandFilterT
-{
-    static_assert (NumCoefficients % 2 == 0, "the two paths need the same length");
-    static constexpr std::size_t pathLength = NumCoefficients / 2;
-
-    std::array<AllpassStageT<T>, pathLength> pathA {};
-    std::array<AllpassStageT<T>, pathLength> pathB {};
-
-    explicit HalfbandFilterT (const std::array<double, NumCoefficients>& coefficients)
-    {
-        for (std::size_t i = 0; i < pathLength; ++i)
-        {
-            pathA[i].coefficient = coefficients[2 * i];
-            pathB[i].coefficient = coefficients[2 * i + 1];
-        }
-    }
-
-    VELLORAN_INLINE static T run (std::array<AllpassStageT<T>, pathLength>& path, T v)
-    {
-        for (auto& stage : path)
-            v = stage.process (v);
-        return v;
-    }
-
-    T processPathA (T v) { return run (pathA, v); }
-    T processPathB (T v) { return run (pathB, v); }
-
-    void clearState()
-    {
-        for (auto* path : { &pathA, &pathB })
-            for (auto& stage : *path)
-                stage.x1 = stage.y1 = T {};
-    }
-};
-
+// Polyphase half-band coefficients (ascending); path A takes the even-indexed, path B the odd-indexed.
 inline constexpr std::array<double, 10> halfbandCoefficients10 {
     0.02687258172659, 0.102119797507627, 0.211864579866344, 0.338965308200052, 0.468227653246424,
     0.589412494996908, 0.697778130519937, 0.793131252885561, 0.878509052872407, 0.959212529557421
@@ -109,6 +54,17 @@ namespace filterDesign
     void butterworthHighPass (BiquadSection& section, double cornerHz, double rate);
     void lowShelf (BiquadSection& section, double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate);
     void highShelf (BiquadSection& section, double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate);
+
+    // The nonlinear stage's band split at one rate: Butterworth sections that
+    // are cascaded in pairs for the Linkwitz-Riley splits.
+    struct BandSplit
+    {
+        BiquadSection low180, high180, low2800, low800, high800;
+    };
+    BandSplit bandSplit (double rate);
+
+    // Pole of the 10 Hz DC blockers (lower only below 200 Hz rates); 0.995 when the rate is unusable.
+    double dcBlockerPole (double rate);
 }
 
 } // namespace velloran::dsp

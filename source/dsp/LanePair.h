@@ -46,6 +46,10 @@ struct LanePair
     double second() const { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 };
 
+// Block arrays hold the two lanes of each time step side by side.
+inline LanePair loadLanes (const double* p) { return LanePair (_mm_loadu_pd (p)); }
+inline void storeLanes (double* p, LanePair a) { _mm_storeu_pd (p, a.v); }
+
 inline LanePair operator+ (LanePair a, LanePair b) { return LanePair (_mm_add_pd (a.v, b.v)); }
 inline LanePair operator- (LanePair a, LanePair b) { return LanePair (_mm_sub_pd (a.v, b.v)); }
 inline LanePair operator* (LanePair a, LanePair b) { return LanePair (_mm_mul_pd (a.v, b.v)); }
@@ -72,7 +76,7 @@ struct LaneMask
     bool first, second;
 };
 
-struct LanePair
+struct alignas (16) LanePair
 {
     double lanes[2];
 
@@ -83,6 +87,9 @@ struct LanePair
     double first() const { return lanes[0]; }
     double second() const { return lanes[1]; }
 };
+
+inline LanePair loadLanes (const double* p) { return { p[0], p[1] }; }
+inline void storeLanes (double* p, LanePair a) { p[0] = a.lanes[0]; p[1] = a.lanes[1]; }
 
 inline LanePair operator+ (LanePair a, LanePair b) { return { a.lanes[0] + b.lanes[0], a.lanes[1] + b.lanes[1] }; }
 inline LanePair operator- (LanePair a, LanePair b) { return { a.lanes[0] - b.lanes[0], a.lanes[1] - b.lanes[1] }; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ChannelPair.h"
 #include "Filters.h"
 #include "LanePair.h"
 #include "TubeParameters.h"
+#include "VectorKernels.h"
 
 #include <array>
 #include <vector>
@@ -13,9 +15,9 @@ namespace velloran::dsp
 // The tube harmonics engine: envelope-normalised Chebyshev synthesis of the 2nd
 // to 5th harmonics, optional 4x oversampling and three-band (anti-IMD)
 // generation, tube EQ, auto-gain, a soft plate ceiling, mix and output trim.
-// All arithmetic is double precision; the state records are templated on the
-// sample type so that two channels can run side by side in a LanePair with
-// exactly the same operations as one channel in a double.
+// All arithmetic is double precision. process() runs a block stage by stage,
+// channel pairs side by side in lanes; the per-sample stage below (templated
+// on double or LanePair) defines what every sample computes.
 class VelloranEngine
 {
 public:
@@ -51,20 +53,6 @@ public:
     };
 
     template <typename T>
-    struct ChannelStateT
-    {
-        HalfbandFilterT<10, T> upsampler1 { halfbandCoefficients10 };
-        HalfbandFilterT<4, T> upsampler2 { halfbandCoefficients4 };
-        HalfbandFilterT<4, T> downsampler2 { halfbandCoefficients4 };
-        HalfbandFilterT<10, T> downsampler1 { halfbandCoefficients10 };
-        RateDomainStateT<T> baseRate;
-        RateDomainStateT<T> oversampledRate;
-        BiquadSectionT<T> eqHighPass;
-        BiquadSectionT<T> eqLowShelf;
-        BiquadSectionT<T> eqHighShelf;
-    };
-
-    template <typename T>
     struct NonlinearSampleResultT
     {
         T output, fundamental, h2, h3, h4, h5;
@@ -72,7 +60,6 @@ public:
 
     using HarmonicBandState = HarmonicBandStateT<double>;
     using RateDomainState = RateDomainStateT<double>;
-    using ChannelState = ChannelStateT<double>;
     using NonlinearSampleResult = NonlinearSampleResultT<double>;
 
     //==============================================================================
@@ -117,41 +104,35 @@ public:
     static double evaluateTransferCurve (double x, const TubeParameters& p);
     static HarmonicReadout computeHarmonicReadout (const TubeParameters& p);
 
+    //==============================================================================
+    // The vector instruction set process() uses: the widest this CPU has,
+    // unless forced (for tests and benchmarks; affects every engine, and must
+    // not change while a process() call runs). Every level gives the same bits.
+    static InstructionSet getInstructionSet() { return instructionSets::active(); }
+    static bool supportsInstructionSet (InstructionSet set) { return instructionSets::isSupported (set); }
+    static bool forceInstructionSet (InstructionSet set) { return instructionSets::force (set); }
+
 private:
-    struct BlockTargets
-    {
-        std::array<double, 4> weights;
-        double normalisation, mix, outputGain, eqAmount;
-    };
-
-    BlockTargets computeBlockTargets() const;
-    void advanceSmoothers (const BlockTargets& targets);
-    void refreshLaneEqCoefficients();
-
-    // One host sample of one channel (double) or two channels (LanePair), after the
-    // input guard; fills tapValue with this sample's tap shares when wanted.
-    template <typename T>
-    T processChannelSample (ChannelStateT<T>& state, T x, bool wantTaps, NonlinearSampleResultT<T>& tapValue);
+    ParameterTargets computeBlockTargets() const;
+    void processPiece (float* const* channels, int numChannelsToProcess, int start, int numSamples,
+                       const ParameterTargets& targets, const HarmonicTapBuffers* taps);
+    void designEqSegments (int numSamples);
+    void writeTaps (const HarmonicTapBuffers& taps, int start, int numSamples, double inverseChannelCount);
 
     double sampleRate = 48000.0;
     int numChannels = 2;
     TubeParameters params;
-    std::array<double, 4> smoothedWeights { 0.0, 0.0, 0.0, 0.0 };
-    double smoothedMix = 1.0;
-    double smoothedOutputGain = 1.0;
-    double smoothedNormalisation = 1.0;
-    double smoothedEqAmount = 0.0;
+    ParameterSmoother smoother;
     bool snapSmoothers = true;
-    double parameterSmoothingCoeff = 0.01;
-    double envelopeCoeffBase = 0.001;
-    double envelopeCoeffOversampled = 0.00025;
-    double harmonicSmoothingCoeffBase = 0.4;
-    double harmonicSmoothingCoeffOversampled = 0.12;
-    double lastEqAmount = -1.0;
-    std::vector<ChannelState> channelStates;
+    TubeEqDesign eqDesign;
+    std::vector<ChannelPair> pairs;
 
-    // Working copies of channel pairs (0,1), (2,3), ... during process(); sized by prepare().
-    std::vector<ChannelStateT<LanePair>> laneStates;
+    // Block-sized work space, sized by prepare(); longer blocks run in pieces of this size.
+    int pieceCapacity = 0;
+    ParameterTrack track;
+    std::vector<TubeEqCoefficients> eqSegments;
+    PairScratch pairScratch;
+    ScratchArray tapSums[5];
 };
 
 } // namespace velloran::dsp

@@ -1,7 +1,8 @@
 // Bit-exact comparison of VelloranEngine against the scalar reference model.
 //
 // Every case runs the same input through both engines block by block and
-// compares the audio of every channel and all five harmonic taps bit for bit.
+// compares the audio of every channel and all five harmonic taps bit for bit,
+// once for every vector instruction set this CPU can run.
 // The static transfer curve, the harmonic readout and the factory voicings are
 // compared bit for bit as well.
 #include "ReferenceEngine.h"
@@ -17,7 +18,16 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
+
+namespace velloran::dsp {
+// Test names and messages show the instruction set by name.
+void PrintTo(InstructionSet set, std::ostream* os)
+{
+    *os << (set == InstructionSet::sse2 ? "sse2" : set == InstructionSet::avx2 ? "avx2" : "avx512");
+}
+} // namespace velloran::dsp
 
 namespace {
 
@@ -189,6 +199,8 @@ struct Case
     double reprepareAt = -1.0;        // prepare() again at this time (s) ...
     double reprepareRate = 44100.0;   // ... with this rate
     bool processBeforePrepare = false; // first block runs through the unprepared engines
+    int preparedBlockSize = 0;         // block size handed to prepare; 0: the largest of `blocks`
+    std::vector<int> channelsPerBlock; // channel count handed to process, cycled; empty: bufferChannels
 
     Case(std::string n) : name(std::move(n)) {}
     Case& rate(double r) { sampleRate = r; return *this; }
@@ -204,6 +216,8 @@ struct Case
     Case& resets(std::vector<double> at) { resetAt = std::move(at); return *this; }
     Case& reprepare(double at, double r) { reprepareAt = at; reprepareRate = r; return *this; }
     Case& unpreparedFirst() { processBeforePrepare = true; return *this; }
+    Case& preparedFor(int blockSize) { preparedBlockSize = blockSize; return *this; }
+    Case& channelCounts(std::vector<int> counts) { channelsPerBlock = std::move(counts); return *this; }
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -354,6 +368,20 @@ std::vector<Case> cases()
     t.push_back(Case("oneBufferTwoPrepared").from(6).chans(2, 1).blockSizes({ 128 }));
     t.push_back(Case("prepareWithZeroRateAndChannels").from(0).rate(0.0).chans(0, 1));
     t.push_back(Case("unpreparedPassThrough").from(0).unpreparedFirst().blockSizes({ 256 }));
+    t.push_back(Case("fiveChannels").from(1).chans(5, 5).sig(Signal::Noise).blockSizes({ 160, 3 }));
+    t.push_back(Case("fiveChannels_1x_antiImdOff").from(4).chans(5, 5).blockSizes({ 77 })
+                    .with([](ref::Params& p) { p.oversample4x = false; p.antiImd = false; }));
+
+    // fewer channels handed over in some blocks: the channels left out keep their state
+    t.push_back(Case("channelCountChanges").from(0).chans(2, 2).blockSizes({ 128, 45 }).channelCounts({ 2, 1, 1, 2 }));
+    t.push_back(Case("channelCountChanges_five_1x").from(3).chans(5, 5).blockSizes({ 64 }).channelCounts({ 5, 3, 1, 4, 2 })
+                    .with([](ref::Params& p) { p.oversample4x = false; }));
+
+    // blocks longer than the size given to prepare run in pieces
+    t.push_back(Case("blocksLongerThanPrepared").from(1).preparedFor(100).blockSizes(irregular));
+    t.push_back(Case("blocksLongerThanPrepared_1x").from(6).preparedFor(1).blockSizes({ 512, 33 })
+                    .with([](ref::Params& p) { p.oversample4x = false; p.warmth = 1.0f; })
+                    .automation([](int block, int, ref::Params& p) { p.mix = block % 2 == 0 ? 1.0f : 0.3f; }));
 
     return t;
 }
@@ -361,7 +389,37 @@ std::vector<Case> cases()
 // ---------------------------------------------------------------------------
 // Running one case through both engines
 
-class EngineMatchesReference : public ::testing::TestWithParam<Case>
+const char* nameOf(dsp::InstructionSet set)
+{
+    switch (set)
+    {
+        case dsp::InstructionSet::sse2: return "sse2";
+        case dsp::InstructionSet::avx2: return "avx2";
+        case dsp::InstructionSet::avx512: return "avx512";
+    }
+    return "unknown";
+}
+
+// Forces an instruction set for the engine for the life of a test.
+class ScopedInstructionSet
+{
+public:
+    explicit ScopedInstructionSet(dsp::InstructionSet set)
+        : previous(dsp::VelloranEngine::getInstructionSet()), forced(dsp::VelloranEngine::forceInstructionSet(set))
+    {
+    }
+    ~ScopedInstructionSet() { dsp::VelloranEngine::forceInstructionSet(previous); }
+    bool isForced() const { return forced; }
+
+private:
+    dsp::InstructionSet previous;
+    bool forced;
+};
+
+const std::vector<dsp::InstructionSet> allInstructionSets { dsp::InstructionSet::sse2, dsp::InstructionSet::avx2,
+                                                            dsp::InstructionSet::avx512 };
+
+class EngineMatchesReference : public ::testing::TestWithParam<std::tuple<Case, dsp::InstructionSet>>
 {
 };
 
@@ -389,7 +447,10 @@ bool buffersMatch(const Case& c, const std::string& what, int block, int streamP
 
 TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
 {
-    const Case& c = GetParam();
+    const Case& c = std::get<0>(GetParam());
+    const ScopedInstructionSet instructionSet(std::get<1>(GetParam()));
+    if (!instructionSet.isForced())
+        GTEST_SKIP() << nameOf(std::get<1>(GetParam())) << " is not available on this CPU";
 
     ref::Params params = ref::factoryVoicings()[static_cast<std::size_t>(c.voicing)].parameters;
     if (c.setup)
@@ -406,6 +467,7 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
     int maxBlock = 1;
     for (int b : c.blocks)
         maxBlock = std::max(maxBlock, b);
+    const int preparedBlock = c.preparedBlockSize > 0 ? c.preparedBlockSize : maxBlock;
 
     std::vector<std::vector<float>> refAudio(channels, std::vector<float>(maxBlock));
     std::vector<std::vector<float>> engAudio(channels, std::vector<float>(maxBlock));
@@ -438,8 +500,8 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
     bool prepared = false;
     if (!c.processBeforePrepare)
     {
-        reference.prepare(c.sampleRate, maxBlock, c.prepareChannels);
-        engine.prepare(c.sampleRate, maxBlock, c.prepareChannels);
+        reference.prepare(c.sampleRate, preparedBlock, c.prepareChannels);
+        engine.prepare(c.sampleRate, preparedBlock, c.prepareChannels);
         prepared = true;
     }
 
@@ -454,8 +516,8 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
 
         if (!prepared && block == 1)
         {
-            reference.prepare(c.sampleRate, maxBlock, c.prepareChannels);
-            engine.prepare(c.sampleRate, maxBlock, c.prepareChannels);
+            reference.prepare(c.sampleRate, preparedBlock, c.prepareChannels);
+            engine.prepare(c.sampleRate, preparedBlock, c.prepareChannels);
             prepared = true;
         }
         while (nextReset < c.resetAt.size() && pos >= static_cast<int>(c.resetAt[nextReset] * lengthRate))
@@ -466,8 +528,8 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
         }
         if (!reprepared && c.reprepareAt >= 0.0 && pos >= static_cast<int>(c.reprepareAt * lengthRate))
         {
-            reference.prepare(c.reprepareRate, maxBlock, c.prepareChannels);
-            engine.prepare(c.reprepareRate, maxBlock, c.prepareChannels);
+            reference.prepare(c.reprepareRate, preparedBlock, c.prepareChannels);
+            engine.prepare(c.reprepareRate, preparedBlock, c.prepareChannels);
             reprepared = true;
         }
 
@@ -488,8 +550,11 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
             std::fill(engTap[k].begin(), engTap[k].end(), sentinel);
         }
 
-        reference.process(refPtr.data(), channels, size, c.taps == Taps::None ? nullptr : refTapPtr);
-        engine.process(engPtr.data(), channels, size, c.taps == Taps::None ? nullptr : &engTaps);
+        const int handed = c.channelsPerBlock.empty()
+                               ? channels
+                               : c.channelsPerBlock[static_cast<std::size_t>(block) % c.channelsPerBlock.size()];
+        reference.process(refPtr.data(), handed, size, c.taps == Taps::None ? nullptr : refTapPtr);
+        engine.process(engPtr.data(), handed, size, c.taps == Taps::None ? nullptr : &engTaps);
 
         for (int ch = 0; ch < channels; ++ch)
             if (!buffersMatch(c, "channel " + std::to_string(ch), block, pos, refPtr[ch], engPtr[ch],
@@ -503,8 +568,31 @@ TEST_P(EngineMatchesReference, AudioAndTapsAreBitExact)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineMatchesReference, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, EngineMatchesReference,
+                         ::testing::Combine(::testing::ValuesIn(cases()), ::testing::ValuesIn(allInstructionSets)),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, dsp::InstructionSet>>& param) {
+                             return std::get<0>(param.param).name + "_" + nameOf(std::get<1>(param.param));
+                         });
+
+TEST(InstructionSets, TheBestIsSupportedAndActiveByDefault)
+{
+    const auto best = dsp::VelloranEngine::getInstructionSet();
+    EXPECT_TRUE(dsp::VelloranEngine::supportsInstructionSet(best));
+    EXPECT_TRUE(dsp::VelloranEngine::supportsInstructionSet(dsp::InstructionSet::sse2)) << "the baseline always runs";
+    for (auto set : allInstructionSets)
+    {
+        const ScopedInstructionSet forced(set);
+        EXPECT_EQ(forced.isForced(), dsp::VelloranEngine::supportsInstructionSet(set)) << nameOf(set);
+        if (forced.isForced())
+            EXPECT_EQ(set, dsp::VelloranEngine::getInstructionSet());
+    }
+    EXPECT_EQ(best, dsp::VelloranEngine::getInstructionSet()) << "the forced level is undone";
+    std::printf("instruction sets on this CPU:");
+    for (auto set : allInstructionSets)
+        if (dsp::VelloranEngine::supportsInstructionSet(set))
+            std::printf(" %s", nameOf(set));
+    std::printf("\n");
+}
 
 // ---------------------------------------------------------------------------
 // Sanity checks of the harness itself against the model (so that a broken

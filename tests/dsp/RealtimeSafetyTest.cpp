@@ -11,11 +11,20 @@ namespace
 
 TEST (RealtimeSafety, ProcessNeverAllocates)
 {
-    // Every path: 1x and 4x, anti-IMD on and off, EQ redesigns, taps, paired and odd channels.
-    for (int numChannels : { 1, 2, 3 })
+    // Every path: 1x and 4x, anti-IMD on and off, EQ redesigns, taps, paired and odd channels,
+    // a block longer than prepared, with every instruction set the CPU has.
+    const auto best = VelloranEngine::getInstructionSet();
+    std::vector<std::pair<InstructionSet, int>> runs;
+    for (auto instructionSet : { InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512 })
+        if (VelloranEngine::supportsInstructionSet (instructionSet))
+            for (int numChannels : { 1, 2, 3 })
+                runs.emplace_back (instructionSet, numChannels);
+
+    for (const auto& [instructionSet, numChannels] : runs)
     {
+        VelloranEngine::forceInstructionSet (instructionSet);
         VelloranEngine engine;
-        engine.prepare (48000.0, 512, numChannels);
+        engine.prepare (48000.0, 200, numChannels);
         std::vector<std::vector<float>> audio (size_t (numChannels), analysis::makeSine (512, 440.0, 0.9, 48000.0));
         std::vector<float*> pointers;
         for (auto& c : audio)
@@ -38,15 +47,18 @@ TEST (RealtimeSafety, ProcessNeverAllocates)
             if (block == 16)
                 engine.reset();
         }
-        EXPECT_EQ (counter.getCount(), 0u) << numChannels << " channels";
+        EXPECT_EQ (counter.getCount(), 0u) << numChannels << " channels, instruction set " << int (instructionSet);
     }
+    VelloranEngine::forceInstructionSet (best);
 }
 
 TEST (RealtimeSafety, TheCounterSeesAllocations)
 {
     testing::ScopedAllocationCounter counter;
-    auto* p = new std::vector<int> (100);
-    delete p;
+    // Kept in a volatile so that no compiler may elide the pair of allocations (clang would).
+    static std::vector<int>* volatile escaped;
+    escaped = new std::vector<int> (100);
+    delete escaped;
     EXPECT_GE (counter.getCount(), 2u);
 }
 

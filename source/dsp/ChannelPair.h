@@ -1,0 +1,63 @@
+#pragma once
+
+// Two channels processed side by side in the lanes of every filter, for the
+// whole life of the engine. A pair whose second channel is absent carries
+// silence in that lane.
+
+#include "HalfbandOversampler.h"
+#include "NonlinearBlock.h"
+#include "ParameterSmoother.h"
+#include "TubeEq.h"
+
+
+namespace velloran::dsp
+{
+
+// Everything a pair reads or writes that is shared by all pairs of a block.
+struct PairBlockContext
+{
+    const ParameterTrack& track;
+    const TubeEqCoefficients* eqSegments; // one design per 16 samples
+    const VectorKernels& kernels;
+    bool oversample4x, antiImd;
+    double* tapSums[5];                   // null when no taps are wanted
+};
+
+struct PairScratch
+{
+    ScratchArray input;       // host-rate lanes
+    ScratchArray oversampled; // 4x lanes
+    ScratchArray output;      // host-rate lanes
+    NonlinearScratch stage;
+
+    void resize (std::size_t numSamples);
+};
+
+struct RateCoefficients
+{
+    double rate, envelope, harmonicSmoothing;
+};
+
+class ChannelPair
+{
+public:
+    void prepare (const RateCoefficients& hostRate, const RateCoefficients& fourTimesRate);
+    void clear();
+
+    // Processes numSamples samples of `first` and, if not null, `second`, in place.
+    void process (float* first, float* second, int numSamples, const PairBlockContext& context, PairScratch& scratch);
+
+    // The lane of an absent channel keeps its state: this restores it after a
+    // block in which only the first lane carried a channel.
+    void keepSecondLaneOf (const ChannelPair& before);
+
+private:
+    void addTaps (int numSamples, bool hasSecond, const PairBlockContext& context, const PairScratch& scratch) const;
+    void equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context, const PairScratch& scratch);
+
+    HalfbandOversamplerState oversampler;
+    NonlinearBlock hostRateStage, fourTimesStage;
+    TubeEqFilter eq;
+};
+
+} // namespace velloran::dsp
