@@ -154,8 +154,8 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
         addAndMakeVisible (*label);
 
     auto& tree = audioProcessor.getParameterTree();
-    auto attachSlider = [&tree] (Parameter p, juce::Slider& slider) { return std::make_unique<SliderAttachment> (tree, idOf (p), slider); };
-    auto attachButton = [&tree] (Parameter p, juce::Button& button) { return std::make_unique<ButtonAttachment> (tree, idOf (p), button); };
+    auto attachSlider = [&tree] (Parameter id, juce::Slider& slider) { return std::make_unique<SliderAttachment> (tree, idOf (id), slider); };
+    auto attachButton = [&tree] (Parameter id, juce::Button& button) { return std::make_unique<ButtonAttachment> (tree, idOf (id), button); };
     h2Attachment = attachSlider (Parameter::h2, h2Slider);
     h3Attachment = attachSlider (Parameter::h3, h3Slider);
     h4Attachment = attachSlider (Parameter::h4, h4Slider);
