@@ -34,6 +34,22 @@ public:
         float inputLeft = 0.0f, inputRight = 0.0f, outputLeft = 0.0f, outputRight = 0.0f;
     };
 
+    // Whoever shows the frames holds a Reader while it does: the processor
+    // computes the engine's per-order taps and fills the ring only then.
+    class Reader
+    {
+    public:
+        explicit Reader (AudioAnalysis& a) : analysis (a) { analysis.readers.fetch_add (1, std::memory_order_relaxed); }
+        ~Reader() { analysis.readers.fetch_sub (1, std::memory_order_relaxed); }
+        Reader (const Reader&) = delete;
+        Reader& operator= (const Reader&) = delete;
+
+    private:
+        AudioAnalysis& analysis;
+    };
+
+    bool isWanted() const noexcept { return readers.load (std::memory_order_relaxed) > 0; }
+
     // Before audio runs: the rate, an empty ring, silent levels.
     void prepare (double sampleRate);
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
@@ -68,6 +84,7 @@ public:
     }
 
 private:
+    std::atomic<int> readers { 0 };
     std::atomic<double> sampleRate { 48000.0 };
     std::array<std::atomic<float>, 4> levels {}; // input left, right, output left, right
     juce::AbstractFifo fifo { ringSize };

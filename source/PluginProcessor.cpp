@@ -162,7 +162,8 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
     }
 
     dsp::HarmonicTapBuffers taps;
-    const auto withTaps = tapStorage[0].size() >= (size_t) numSamples;
+    // The taps cost a little; they are computed only while the editor shows them.
+    const auto withTaps = analysis.isWanted() && tapStorage[0].size() >= (size_t) numSamples;
 
     if (withTaps)
     {

@@ -43,7 +43,7 @@ const std::array<SpectrumAndCurveDisplay::HarmonicLineStyle, 5> SpectrumAndCurve
     { 5, "5th", 0xffff4571, 1.5f, false },
 } };
 
-SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (VelloranAudioProcessor& p) : processor (p)
+SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (VelloranAudioProcessor& p) : processor (p), analysisReader (p.getAnalysis())
 {
     window.resize (fftSize);
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.getRawDataPointer(), (size_t) fftSize,

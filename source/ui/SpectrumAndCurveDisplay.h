@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "AudioAnalysis.h"
 #include "TubeParameters.h"
 
 #include <array>
@@ -56,6 +57,7 @@ public:
     static juce::Colour thdBadgeColour (float thdPercent, bool poweredOff);
 
     VelloranAudioProcessor& processor;
+    AudioAnalysis::Reader analysisReader; // the taps flow while this display exists
     juce::dsp::FFT fft { fftOrder };
     juce::Array<float> window;
     juce::ToggleButton splitButton { "Split" };

@@ -49,6 +49,7 @@ TEST (AudioCallback, OutputEqualsTheEngineFedWithTheSnapshot)
     for (int numChannels : { 1, 2 })
     {
         VelloranAudioProcessor processor;
+        AudioAnalysis::Reader reader { processor.getAnalysis() };
         setPlain (processor, "drive", 0.8f);
         setPlain (processor, "h3", 0.7f);
         prepare (processor, numChannels, 44100.0, 512);
@@ -87,6 +88,31 @@ TEST (AudioCallback, OutputEqualsTheEngineFedWithTheSnapshot)
     }
 }
 
+// The taps and the ring cost a little: they run only while something shows
+// them, and the audio is the same either way.
+TEST (AudioCallback, AnalysisRunsOnlyWhileSomethingReadsIt)
+{
+    VelloranAudioProcessor shown, hidden;
+    prepare (shown, 2, 48000.0, 256);
+    prepare (hidden, 2, 48000.0, 256);
+    AudioAnalysis::Reader reader { shown.getAnalysis() };
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        auto a = makeSineBuffer (2, 256, 440.0, 0.5f, 48000.0, block * 256);
+        auto b = a;
+        shown.processBlock (a, midi);
+        hidden.processBlock (b, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i));
+    }
+    EXPECT_EQ (shown.getAnalysis().getNumReady(), 8 * 256);
+    EXPECT_EQ (hidden.getAnalysis().getNumReady(), 0);
+    EXPECT_GT (hidden.getAnalysis().getLevels().outputLeft, 0.0f) << "the meters run all the time";
+}
+
 TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
 {
     juce::MidiBuffer midi;
@@ -105,6 +131,7 @@ TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
     }
     {
         VelloranAudioProcessor mono;
+        AudioAnalysis::Reader reader { mono.getAnalysis() };
         prepare (mono, 1, 48000.0, 256);
         auto buffer = makeSineBuffer (1, 256, 1000.0, 0.5f);
         const auto in = peak (buffer, 0);
@@ -127,6 +154,7 @@ TEST (AudioCallback, MetersMeasureInputAndOutputPerChannel)
 TEST (AudioCallback, PrepareRecordsTheRateAndEmptiesTheRing)
 {
     VelloranAudioProcessor processor;
+    AudioAnalysis::Reader reader { processor.getAnalysis() };
     EXPECT_EQ (processor.getAnalysis().getSampleRate(), 48000.0);
     prepare (processor, 2, 44100.0, 512);
     EXPECT_EQ (processor.getAnalysis().getSampleRate(), 44100.0);
@@ -146,6 +174,7 @@ TEST (AudioCallback, PrepareRecordsTheRateAndEmptiesTheRing)
 TEST (AudioCallback, RingDropsWhatDoesNotFitUntilTheReaderFreesSpace)
 {
     VelloranAudioProcessor processor;
+    AudioAnalysis::Reader reader { processor.getAnalysis() };
     prepare (processor, 2, 48000.0, 1000);
     juce::MidiBuffer midi;
 
@@ -172,6 +201,7 @@ TEST (AudioCallback, RingDropsWhatDoesNotFitUntilTheReaderFreesSpace)
 TEST (AudioCallback, LongerBlocksThanAnnouncedGoThroughInPiecesWithTheirAnalysis)
 {
     VelloranAudioProcessor processor, reference;
+    AudioAnalysis::Reader reader { processor.getAnalysis() }, referenceReader { reference.getAnalysis() };
     prepare (processor, 2, 44100.0, 512);
     prepare (reference, 2, 44100.0, 512);
     juce::MidiBuffer midi;
@@ -216,6 +246,7 @@ TEST (AudioCallback, UnpreparedProcessorPassesAudioThroughAndStillMeters)
 TEST (AudioCallback, EmptyAndClearedBuffersMeterZero)
 {
     VelloranAudioProcessor processor;
+    AudioAnalysis::Reader reader { processor.getAnalysis() };
     prepare (processor, 2, 48000.0, 64);
     juce::MidiBuffer midi;
 

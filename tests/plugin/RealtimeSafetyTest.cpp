@@ -93,6 +93,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingLocksNothingAndMakesNoSystemCa
         GTEST_SKIP() << "system calls cannot be trapped on this platform";
 
     VelloranAudioProcessor stereo, mono, unprepared;
+    AudioAnalysis::Reader reader { stereo.getAnalysis() }; // the taps run too, as with the editor open
     prepare (stereo, 2, 48000.0, 512);
     prepare (mono, 1, 44100.0, 512);
 
