@@ -1,7 +1,10 @@
 #include "LatencyHandOff.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace velloran
@@ -28,6 +31,8 @@ public:
         startTimer (pollIntervalMs);
     }
 
+    // Once this returns, the hand-off is not called again: on another thread
+    // than the message thread, a delivery to it in progress is waited for.
     void remove (LatencyHandOff& handOff)
     {
         bool none = false;
@@ -38,18 +43,40 @@ public:
         }
         if (none)
             stopTimer();
+
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            while (delivering.load() == &handOff)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
 private:
+    // The report calls into the host, which may take locks of its own and call
+    // back into the plug-in: it runs with no lock of ours held. A hand-off is
+    // looked up again just before its delivery, so one removed meanwhile (even
+    // by an earlier report) is skipped and never touched.
     void timerCallback() override
     {
-        const std::lock_guard<std::mutex> hold (lock);
-        for (auto* handOff : handOffs)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            due = handOffs;
+        }
+
+        for (auto* handOff : due)
+        {
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                if (std::find (handOffs.begin(), handOffs.end(), handOff) == handOffs.end())
+                    continue;
+                delivering = handOff;
+            }
             handOff->deliverPending();
+            delivering = nullptr;
+        }
     }
 
     std::mutex lock;
-    std::vector<LatencyHandOff*> handOffs;
+    std::vector<LatencyHandOff*> handOffs, due;
+    std::atomic<LatencyHandOff*> delivering { nullptr };
 };
 
 LatencyHandOff::LatencyHandOff (std::function<void (int)> reportFunction)

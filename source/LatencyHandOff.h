@@ -16,8 +16,9 @@ namespace velloran
 // One timer serves every hand-off in the module. Hosts may destroy a plug-in
 // on a thread of their own while the wrapper runs a separate message thread,
 // and a timer's callback can still be running when stopTimer returns; so a
-// hand-off joins and leaves the shared list under the lock the timer delivers
-// under, and is never called once its destructor has returned.
+// hand-off that leaves waits for a delivery to it in progress, and is never
+// called once its destructor has returned. The report itself runs with no
+// lock of ours held (it calls into the host).
 class LatencyHandOff
 {
 public:

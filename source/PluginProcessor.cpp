@@ -191,10 +191,12 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
 }
 
 //==============================================================================
+#if VELLORAN_SPLIT_LONG_VST3_BLOCKS
 int32_t VelloranAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
 {
     return vst3BlockSplitter.queryIAudioProcessor (iid, obj);
 }
+#endif
 
 bool VelloranAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -16,10 +16,12 @@
 namespace velloran
 {
 
-// Also a VST3 client extension, only so that blocks longer than a VST3 host
-// announced are processed safely (see Vst3BlockSplitter).
-class VelloranAudioProcessor : public juce::AudioProcessor,
-                               public juce::VST3ClientExtensions
+// With JUCE 7 also a VST3 client extension, only so that blocks longer than a
+// VST3 host announced are processed safely (see Vst3BlockSplitter).
+class VelloranAudioProcessor : public juce::AudioProcessor
+#if VELLORAN_SPLIT_LONG_VST3_BLOCKS
+                             , public juce::VST3ClientExtensions
+#endif
 {
 public:
     static constexpr int minimumTapStorageSize = 4096;
@@ -60,7 +62,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+#if VELLORAN_SPLIT_LONG_VST3_BLOCKS
     int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
+#endif
 
     //==============================================================================
     // The live parameter values as the engine's record; the editor uses the same rule.
@@ -92,7 +96,9 @@ private:
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
     AudioAnalysis analysis;
     HostBypass hostBypass;
+#if VELLORAN_SPLIT_LONG_VST3_BLOCKS
     Vst3BlockSplitter vst3BlockSplitter { *this };
+#endif
 
     void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);

@@ -1,5 +1,7 @@
 #include "Vst3BlockSplitter.h"
 
+#if VELLORAN_SPLIT_LONG_VST3_BLOCKS
+
 // The SDK's headers are not warning-clean.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -216,3 +218,5 @@ int32_t Vst3BlockSplitter::queryIAudioProcessor (const Steinberg::TUID iid, void
 }
 
 } // namespace velloran
+
+#endif

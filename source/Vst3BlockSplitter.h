@@ -4,6 +4,15 @@
 
 #include <memory>
 
+// JUCE 7's VST3 wrapper (checked with 7.0.5) copies each block into scratch
+// buffers of exactly the size announced in setupProcessing and writes past
+// them when a host sends more. Other JUCE versions are not verified to need
+// (or to tolerate) the splitter in front of their wrapper, so it stands in
+// only for JUCE 7; the host check's long-block test keeps proving it.
+#define VELLORAN_SPLIT_LONG_VST3_BLOCKS (JUCE_MAJOR_VERSION == 7)
+
+#if VELLORAN_SPLIT_LONG_VST3_BLOCKS
+
 namespace velloran
 {
 
@@ -29,3 +38,5 @@ private:
 };
 
 } // namespace velloran
+
+#endif

@@ -77,6 +77,28 @@ TEST (LatencyHandOff, ItsTimerDeliversOnTheMessageThread)
     EXPECT_EQ (onMessageThread, std::vector<bool> { true });
 }
 
+// The report calls into the host, which may take its own locks and wait for
+// a thread that creates or destroys another instance: nothing of ours is held.
+TEST (LatencyHandOff, ReportsWithNoLockHeld)
+{
+    static std::atomic<bool> otherInstanceCameAndWent, reported; // outlive a thread left waiting if this fails
+    otherInstanceCameAndWent = false;
+    reported = false;
+    LatencyHandOff handOff ([&] (int)
+    {
+        std::thread host ([&] { LatencyHandOff other ([] (int) {}); otherInstanceCameAndWent = true; });
+        for (int waited = 0; waited < 2000 && ! otherInstanceCameAndWent; ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        host.detach();
+        reported = true;
+    });
+    handOff.post (5);
+
+    ASSERT_TRUE (testutil::pumpMessagesUntil ([&] { return reported.load(); }));
+    EXPECT_TRUE (otherInstanceCameAndWent) << "another instance could not start while a report ran";
+    testutil::pumpMessagesUntil ([&] { return otherInstanceCameAndWent.load(); });
+}
+
 TEST (LatencyHandOff, StoppedReportsNothingMore)
 {
     int reports = 0;
