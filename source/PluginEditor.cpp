@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "Drawing.h"
 #include "Fonts.h"
 #include "MeterScale.h"
 #include "Palette.h"
@@ -7,6 +8,8 @@
 
 namespace velloran
 {
+using drawing::alpha;
+
 namespace
 {
     void configureLabel (juce::Label& label, const juce::String& text, float height, juce::Colour colour, bool bold)
@@ -18,8 +21,6 @@ namespace
     }
 
     juce::String percentText (float value) { return juce::String (juce::roundToInt (value * 100.0f)); }
-
-    juce::Colour withAlphaOf (juce::Colour c, float a) { return c.withAlpha (a); }
 
     // A radial gradient that fades to transparent leaves everything beyond its radius
     // untouched, so only the part of the area inside the circle's bounds needs filling.
@@ -368,7 +369,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
     if (glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0)
     {
         const float r = (0.35f * glow + 0.75f) * 360.0f;
-        fillRadialWithin (g, juce::ColourGradient (withAlphaOf (c1, 0.24f * glow), tx, ty, clear, tx + r, ty, true), { W, H });
+        fillRadialWithin (g, juce::ColourGradient (alpha (c1, 0.24f * glow), tx, ty, clear, tx + r, ty, true), { W, H });
     }
 
     g.setColour (Palette::panelBorder.withAlpha ((juce::uint8) 0xcc));
@@ -383,16 +384,16 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         const bool lit = glowLevel > 0.01f;
         if (lit)
         {
-            g.setGradientFill (juce::ColourGradient (withAlphaOf (Palette::evenAmber, 0.55f * glowLevel), lx, ly,
+            g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0.55f * glowLevel), lx, ly,
                                                      Palette::oddCopper.withAlpha ((juce::uint8) 0), lx + 1.4f * r, ly + 1.4f * r, true));
             g.fillEllipse (lx - 1.35f * r, ly - 1.35f * r, 2.7f * r, 2.7f * r);
         }
         const juce::Rectangle<float> plate (lx - 0.52f * r, ly - 0.85f * r, 1.04f * r, 1.55f * r);
         g.setColour (juce::Colour (0xff23202a));
         g.fillRoundedRectangle (plate, 0.48f * r);
-        g.setColour (lit ? withAlphaOf (Palette::evenAmber, 0.45f + 0.45f * glowLevel) : Palette::panelBorder.brighter (0.15f));
+        g.setColour (lit ? alpha (Palette::evenAmber, 0.45f + 0.45f * glowLevel) : Palette::panelBorder.brighter (0.15f));
         g.drawRoundedRectangle (plate, 0.48f * r, 1.3f);
-        g.setColour (lit ? withAlphaOf (Palette::evenAmber.brighter (0.35f), 0.45f + 0.55f * glowLevel) : juce::Colour (0xff34303d));
+        g.setColour (lit ? alpha (Palette::evenAmber.brighter (0.35f), 0.45f + 0.55f * glowLevel) : juce::Colour (0xff34303d));
         g.fillRoundedRectangle (lx - 0.16f * r, ly - 0.35f * r, 0.32f * r, 0.72f * r, 2.5f);
         g.setColour (juce::Colour (0xff3a3544));
         g.fillRoundedRectangle (lx - 0.44f * r, plate.getBottom() - 2.0f, 0.88f * r, 0.32f * r, 2.0f);
@@ -412,7 +413,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf0));
         g.fillRoundedRectangle (q, 10.0f);
         if (glow > 0.02f)
-            fillClippedRadial (g, q, juce::ColourGradient (withAlphaOf (c1, 0.15f * glow), q.getX() - 10.0f, qc, clear, q.getX() + 190.0f, qc, true));
+            fillClippedRadial (g, q, juce::ColourGradient (alpha (c1, 0.15f * glow), q.getX() - 10.0f, qc, clear, q.getX() + 190.0f, qc, true));
         g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow), q.getX(), qc,
                                                  Palette::panelBorder, q.getX() + 140.0f, qc, false));
         g.drawRoundedRectangle (q, 10.0f, 1.2f);
@@ -428,7 +429,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf2));
         g.fillRoundedRectangle (b, 10.0f);
         if (glow > 0.02f)
-            fillClippedRadial (g, b, juce::ColourGradient (withAlphaOf (c1, 0.13f * glow), tx, b.getY() - 8.0f, clear, tx + 170.0f, b.getBottom() + 20.0f, true));
+            fillClippedRadial (g, b, juce::ColourGradient (alpha (c1, 0.13f * glow), tx, b.getY() - 8.0f, clear, tx + 170.0f, b.getBottom() + 20.0f, true));
         g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.36f * glow), tx, b.getY(),
                                                  Palette::panelBorder, tx + 180.0f, b.getBottom(), false));
         g.drawRoundedRectangle (b, 10.0f, 1.2f);

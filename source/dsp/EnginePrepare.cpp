@@ -1,5 +1,7 @@
 #include "VelloranEngine.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace velloran::dsp
 {
 namespace
 {
-    constexpr double twoPi = 2.0 * 3.14159265358979323846;
 
     // Pieces of at most this many samples keep the block arrays in cache; a
     // multiple of 16 keeps the EQ redesign on the same samples in every piece.

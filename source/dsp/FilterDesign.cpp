@@ -1,5 +1,7 @@
 #include "Filters.h"
 
+#include "MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace velloran::dsp::filterDesign
 {
 namespace
 {
-    constexpr double twoPi = 2.0 * 3.14159265358979323846;
 
     struct Butterworth
     {

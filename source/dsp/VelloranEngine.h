@@ -58,7 +58,6 @@ public:
         T output, fundamental, h2, h3, h4, h5;
     };
 
-    using HarmonicBandState = HarmonicBandStateT<double>;
     using RateDomainState = RateDomainStateT<double>;
     using NonlinearSampleResult = NonlinearSampleResultT<double>;
 

@@ -12,7 +12,6 @@ inline const juce::Colour textPrimary { 0xfff5ede2 };
 inline const juce::Colour textMuted { 0xff9b9188 };
 inline const juce::Colour evenAmber { 0xffffa63b };
 inline const juce::Colour oddCopper { 0xffff683b };
-inline const juce::Colour glowSoft { 0x44ff9c38 };
 inline const juce::Colour trackDark { 0xff26232e };
 inline const juce::Colour meterGreen { 0xff5fd17c };
 inline const juce::Colour meterAmber { 0xffffb84d };

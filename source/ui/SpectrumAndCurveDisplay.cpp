@@ -1,6 +1,7 @@
 #include "SpectrumAndCurveDisplay.h"
 
 #include "DisplayLayout.h"
+#include "Drawing.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "PluginProcessor.h"
@@ -10,6 +11,9 @@
 
 namespace velloran
 {
+using drawing::alpha;
+using drawing::roundStroke;
+
 namespace
 {
     constexpr float floorDb = -90.0f;
@@ -27,12 +31,6 @@ namespace
                                            { 5000.0f, 0.79261410f, "5k" }, { 15000.0f, 0.95696348f, "15k" } };
     constexpr GridLine levelGrid[] = { { -24.0f, 0.73333335f, "-24" }, { -48.0f, 0.46666667f, "-48" }, { -72.0f, 0.2f, "-72" } };
 
-    juce::PathStrokeType roundStroke (float thickness)
-    {
-        return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-    }
-
-    juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 }
 
 const std::array<SpectrumAndCurveDisplay::HarmonicLineStyle, 5> SpectrumAndCurveDisplay::harmonicLineStyles { {

@@ -1,17 +1,15 @@
 #include "TubeLookAndFeel.h"
 
+#include "Drawing.h"
 #include "Fonts.h"
 #include "Palette.h"
 
 namespace velloran
 {
+using drawing::roundStroke;
+
 namespace
 {
-    juce::PathStrokeType roundStroke (float thickness)
-    {
-        return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-    }
-
     // Squeezes a label that would not fit its box (down to 70 % width) instead of cutting it off.
     juce::Font fittedFont (juce::Font font, const juce::String& text, float width)
     {

@@ -1,5 +1,6 @@
 #include "TubeVisualComponent.h"
 
+#include "Drawing.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "TubeGlow.h"
@@ -10,6 +11,8 @@
 
 namespace velloran
 {
+using drawing::alpha;
+
 namespace
 {
     constexpr std::array<TubeMeta, 7> kMeta { {
@@ -41,8 +44,6 @@ namespace
 
     juce::Image load (const ImageResource& r) { return juce::ImageCache::getFromMemory (r.data, r.size); }
 
-    juce::Colour alpha (juce::Colour c, float a) { return c.withAlpha (a); }
-    juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 
     void fillRadial (juce::Graphics& g, juce::Colour inner, float cx, float cy, juce::Colour outer, float ex, float ey,
                      juce::Rectangle<float> ellipseOrArea, bool ellipse)
