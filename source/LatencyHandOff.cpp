@@ -117,9 +117,5 @@ void LatencyHandOff::deliverPending()
         report (latency);
 }
 
-bool LatencyHandOff::hasPending() const noexcept
-{
-    return pending.load (std::memory_order_relaxed) >= 0;
-}
 
 } // namespace velloran

@@ -43,8 +43,6 @@ public:
     // Message thread: reports the pending value, if any. The timer calls this.
     void deliverPending();
 
-    bool hasPending() const noexcept;
-
 private:
     class Poller;
 

@@ -80,7 +80,6 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
     addAndMakeVisible (presetBox);
 
-    powerButton.setComponentID ("powerSwitch");
     powerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     powerButton.setTooltip ("Master Power: turns off vacuum tube and bypasses all processing");
     addAndMakeVisible (powerButton);
@@ -179,9 +178,29 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     // A click never takes the keyboard away from the host: Space must still
     // start the transport after a click on POWER.
     leaveKeyboardToHost (*this);
+    nameControls();
 
     setSize (editorWidth, editorHeight);
     startTimer (33);
+}
+
+void VelloranAudioProcessorEditor::nameControls()
+{
+    const std::pair<juce::Component*, const char*> controls[] = {
+        { &presetBox, "presetBox" }, { &powerButton, "powerSwitch" }, { &oversampleButton, "oversampleButton" },
+        { &tubeEqButton, "tubeEqButton" }, { &autoGainButton, "autoGainButton" }, { &spectrumDisplay, "spectrumDisplay" },
+        { &tubeVisual, "tubeVisual" }, { &antiImdButton, "antiImdButton" },
+        { &h2Slider, "h2Slider" }, { &h3Slider, "h3Slider" }, { &h4Slider, "h4Slider" }, { &h5Slider, "h5Slider" },
+        { &h2NameLabel, "h2NameLabel" }, { &h3NameLabel, "h3NameLabel" }, { &h4NameLabel, "h4NameLabel" }, { &h5NameLabel, "h5NameLabel" },
+        { &h2ValueLabel, "h2ValueLabel" }, { &h3ValueLabel, "h3ValueLabel" }, { &h4ValueLabel, "h4ValueLabel" }, { &h5ValueLabel, "h5ValueLabel" },
+        { &evenOnlyButton, "evenOnlyButton" }, { &oddOnlyButton, "oddOnlyButton" }, { &balancedButton, "balancedButton" }, { &clearButton, "clearButton" },
+        { &driveSlider, "driveSlider" }, { &warmthSlider, "warmthSlider" }, { &mixSlider, "mixSlider" }, { &outputSlider, "outputSlider" },
+        { &driveLabel, "driveLabel" }, { &warmthLabel, "warmthLabel" }, { &mixLabel, "mixLabel" }, { &outputLabel, "outputLabel" },
+        { &driveValueLabel, "driveValueLabel" }, { &warmthValueLabel, "warmthValueLabel" }, { &mixValueLabel, "mixValueLabel" },
+        { &outputValueLabel, "outputValueLabel" },
+    };
+    for (auto [control, id] : controls)
+        control->setComponentID (id);
 }
 
 VelloranAudioProcessorEditor::~VelloranAudioProcessorEditor()
@@ -221,7 +240,7 @@ void VelloranAudioProcessorEditor::resized()
 
     auto header = area.removeFromTop (42);
     area.removeFromTop (10);
-    logoArea = header.removeFromLeft (38);
+    painted.logo = header.removeFromLeft (38);
     header.removeFromLeft (228); // title, painted
     auto toggles = header.removeFromRight (246);
     header.removeFromRight (10);
@@ -243,11 +262,11 @@ void VelloranAudioProcessorEditor::resized()
     area.removeFromTop (10);
     tubeVisual.setBounds (middle.removeFromLeft (190));
     middle.removeFromLeft (10);
-    harmonicPanelArea = middle;
+    painted.harmonicPanel = middle;
 
-    antiImdButton.setBounds (harmonicPanelArea.getRight() - 14 - 84, harmonicPanelArea.getY() + 6, 84, 20);
+    antiImdButton.setBounds (painted.harmonicPanel.getRight() - 14 - 84, painted.harmonicPanel.getY() + 6, 84, 20);
 
-    auto harmonics = harmonicPanelArea.reduced (14, 10);
+    auto harmonics = painted.harmonicPanel.reduced (14, 10);
     harmonics.removeFromTop (20); // panel title, painted
     auto buttons = harmonics.removeFromRight (104);
     buttons.removeFromTop (20);
@@ -272,12 +291,12 @@ void VelloranAudioProcessorEditor::resized()
         slider->setBounds (column.reduced (8, 0));
     }
 
-    bottomPanelArea = area;
-    auto knobs = bottomPanelArea.reduced (14, 10);
+    painted.bottomPanel = area;
+    auto knobs = painted.bottomPanel.reduced (14, 10);
     knobs.removeFromTop (18); // panel title, painted
-    outputMeterArea = knobs.removeFromRight (36);
+    painted.outputMeter = knobs.removeFromRight (36);
     knobs.removeFromRight (8);
-    inputMeterArea = knobs.removeFromRight (36);
+    painted.inputMeter = knobs.removeFromRight (36);
     knobs.removeFromRight (14);
 
     const int knobWidth = knobs.getWidth() / 4;
@@ -378,7 +397,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 
     // Logo badge: a little tube whose filament follows the header glow.
     {
-        const auto logo = logoArea.toFloat();
+        const auto logo = painted.logo.toFloat();
         const float lx = logo.getX() + 0.5f * logo.getWidth(), ly = logo.getY() + 0.5f * logo.getHeight();
         const float r = 0.46f * juce::jmin (logo.getWidth(), logo.getHeight());
         const bool lit = glowLevel > 0.01f;
@@ -408,7 +427,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 
     // Harmonic panel, with the tube's glow spilling in from the left.
     {
-        const auto q = harmonicPanelArea.toFloat();
+        const auto q = painted.harmonicPanel.toFloat();
         const float qc = q.getY() + 0.5f * q.getHeight();
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf0));
         g.fillRoundedRectangle (q, 10.0f);
@@ -425,7 +444,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 
     // Amplifier panel, with the glow falling from the tube above.
     {
-        const auto b = bottomPanelArea.toFloat();
+        const auto b = painted.bottomPanel.toFloat();
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf2));
         g.fillRoundedRectangle (b, 10.0f);
         if (glow > 0.02f)
@@ -438,8 +457,8 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawText ("AMPLIFIER STAGE", juce::Rectangle<float> (b.getX() + 14.0f, b.getY() + 8.0f, 180.0f, 16.0f), juce::Justification::left, false);
     }
 
-    drawStereoMeter (g, inputMeterArea.toFloat(), meterLevels[0], meterLevels[1], "IN");
-    drawStereoMeter (g, outputMeterArea.toFloat(), meterLevels[2], meterLevels[3], "OUT");
+    drawStereoMeter (g, painted.inputMeter.toFloat(), meterLevels[0], meterLevels[1], "IN");
+    drawStereoMeter (g, painted.outputMeter.toFloat(), meterLevels[2], meterLevels[3], "OUT");
 }
 
 void VelloranAudioProcessorEditor::drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,

@@ -30,9 +30,6 @@ public:
     // Sets "h2" to "h5", each as its own host gesture, in the parameters' units.
     void setHarmonicWeights (float h2, float h3, float h4, float h5);
 
-    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,
-                          const juce::String& label) const;
-
     static constexpr int editorWidth = 860;
     static constexpr int editorHeight = 568;
 
@@ -40,11 +37,25 @@ public:
     // to the next one the same way): applied, shown, and the host told.
     void chooseProgram (int index);
 
+    // The areas the editor paints itself (no component of their own).
+    struct PaintedAreas
+    {
+        juce::Rectangle<int> logo, harmonicPanel, bottomPanel, inputMeter, outputMeter;
+    };
+    const PaintedAreas& getPaintedAreas() const noexcept { return painted; }
+
+    // The meters' shown levels (input left, right, output left, right) and the
+    // header glow, after their ballistics.
+    float getMeterLevel (int index) const noexcept { return meterLevels[index]; }
+    float getGlowLevel() const noexcept { return glowLevel; }
+
+    // Every control has a component ID, its name here ("presetBox", "h2Slider",
+    // "driveValueLabel", ...; POWER is "powerSwitch"), so a host's tests and the
+    // look and feel can find it with findChildWithID.
+
 private:
     void stepToNextTube();
 
-public:
-    // Members are public so that the tests can inspect and drive them, as a host's user would.
     VelloranAudioProcessor& audioProcessor;
     TubeLookAndFeel tubeLookAndFeel;
     juce::ComboBox presetBox;
@@ -76,17 +87,15 @@ public:
 
     float meterLevels[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     float glowLevel = 0.35f;
-
-    juce::Rectangle<int> logoArea;
-    juce::Rectangle<int> harmonicPanelArea;
-    juce::Rectangle<int> bottomPanelArea;
-    juce::Rectangle<int> inputMeterArea;
-    juce::Rectangle<int> outputMeterArea;
+    PaintedAreas painted;
 
     // Shows the controls' tooltips; owned here so every host gets them.
     juce::TooltipWindow tooltipWindow { this, 600 };
 
-private:
+    void nameControls();
+    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,
+                          const juce::String& label) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessorEditor)
 };
 

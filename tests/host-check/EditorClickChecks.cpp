@@ -23,9 +23,10 @@ namespace
 
     // Where a control of the plug-in's editor sits on the screen, from the
     // same editor built in this process.
-    juce::Point<int> centreOnScreen (const HostWindow& window, const juce::Component& control)
+    juce::Point<int> centreOnScreen (const HostWindow& window, const VelloranAudioProcessorEditor& layout, const char* controlId)
     {
-        return window.getScreenPosition() + control.getBoundsInParent().getCentre();
+        const auto* control = layout.findChildWithID (controlId);
+        return window.getScreenPosition() + (control != nullptr ? control->getBoundsInParent().getCentre() : juce::Point<int>());
     }
 
     // The tube click steps to the next voicing; the host's program follows.
@@ -33,7 +34,7 @@ namespace
                                    const VelloranAudioProcessorEditor& layout, UserInput& user, CheckLog& log)
     {
         const auto before = hosted.getCurrentProgram();
-        user.click (centreOnScreen (window, layout.tubeVisual));
+        user.click (centreOnScreen (window, layout, "tubeVisual"));
 
         if (format == Format::vst3)
         {
@@ -53,14 +54,13 @@ namespace
     void checkSpaceAfterClicks (const juce::Array<juce::AudioProcessorParameter*>& parameters, const HostWindow& window,
                                 const VelloranAudioProcessorEditor& layout, UserInput& user, CheckLog& log)
     {
-        const std::pair<const char*, const juce::Component*> controls[] = {
-            { "POWER", &layout.powerButton }, { "the 4x OS switch", &layout.oversampleButton },
-            { "Even Only", &layout.evenOnlyButton }, { "the DRIVE knob", &layout.driveSlider },
-            { "the 2nd harmonic fader", &layout.h2Slider } };
+        const std::pair<const char*, const char*> controls[] = {
+            { "POWER", "powerSwitch" }, { "the 4x OS switch", "oversampleButton" }, { "Even Only", "evenOnlyButton" },
+            { "the DRIVE knob", "driveSlider" }, { "the 2nd harmonic fader", "h2Slider" } };
 
-        for (const auto& [name, control] : controls)
+        for (const auto& [name, controlId] : controls)
         {
-            user.click (centreOnScreen (window, *control));
+            user.click (centreOnScreen (window, layout, controlId));
             pumpMessagesFor (250);
             const auto afterClick = readBack (parameters);
             user.press (UserInput::Key::space);

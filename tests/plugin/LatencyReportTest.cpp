@@ -54,7 +54,6 @@ TEST (LatencyHandOff, DeliversTheLatestValueOnce)
 
     handOff.post (5);
     handOff.post (0);
-    EXPECT_TRUE (handOff.hasPending());
     handOff.deliverPending();
     handOff.deliverPending();
     EXPECT_EQ (delivered, std::vector<int> { 0 });

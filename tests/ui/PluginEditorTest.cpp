@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <functional>
 #include <typeinfo>
 #include <thread>
@@ -29,6 +31,16 @@ struct EditorFixture : ::testing::Test
         for (int i = 0; i < count; ++i)
             editor->timerCallback();
     }
+    // A control of the editor, found by its component ID as a host's test would.
+    template <typename T>
+    T& part (const char* id)
+    {
+        auto* found = dynamic_cast<T*> (editor->findChildWithID (id));
+        if (found == nullptr)
+            throw std::runtime_error (std::string ("no control ") + id);
+        return *found;
+    }
+
     float value (const char* id) { return processor.getParameterTree().getRawParameterValue (id)->load(); }
 };
 
@@ -37,86 +49,87 @@ TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
     open();
     using R = juce::Rectangle<int>;
     const std::pair<juce::Component*, R> expected[] = {
-        { &editor->powerButton, { 280, 14, 86, 34 } }, { &editor->presetBox, { 374, 16, 216, 30 } },
-        { &editor->oversampleButton, { 602, 16, 70, 30 } }, { &editor->tubeEqButton, { 681, 16, 76, 30 } },
-        { &editor->autoGainButton, { 766, 16, 78, 30 } }, { &editor->spectrumDisplay, { 14, 62, 832, 148 } },
-        { &editor->tubeVisual, { 14, 220, 190, 214 } }, { &editor->antiImdButton, { 748, 226, 84, 20 } },
-        { &editor->evenOnlyButton, { 728, 270, 104, 30 } }, { &editor->oddOnlyButton, { 728, 307, 104, 30 } },
-        { &editor->balancedButton, { 728, 344, 104, 30 } }, { &editor->clearButton, { 728, 381, 104, 30 } },
-        { &editor->h2ValueLabel, { 228, 250, 122, 18 } }, { &editor->h2Slider, { 236, 268, 106, 138 } }, { &editor->h2NameLabel, { 228, 406, 122, 18 } },
-        { &editor->h3ValueLabel, { 350, 250, 122, 18 } }, { &editor->h3Slider, { 358, 268, 106, 138 } }, { &editor->h3NameLabel, { 350, 406, 122, 18 } },
-        { &editor->h4ValueLabel, { 472, 250, 122, 18 } }, { &editor->h4Slider, { 480, 268, 106, 138 } }, { &editor->h4NameLabel, { 472, 406, 122, 18 } },
-        { &editor->h5ValueLabel, { 594, 250, 122, 18 } }, { &editor->h5Slider, { 602, 268, 106, 138 } }, { &editor->h5NameLabel, { 594, 406, 122, 18 } },
-        { &editor->driveLabel, { 28, 472, 177, 15 } }, { &editor->driveSlider, { 38, 487, 157, 45 } }, { &editor->driveValueLabel, { 28, 532, 177, 16 } },
-        { &editor->warmthLabel, { 205, 472, 177, 15 } }, { &editor->warmthSlider, { 215, 487, 157, 45 } }, { &editor->warmthValueLabel, { 205, 532, 177, 16 } },
-        { &editor->mixLabel, { 382, 472, 177, 15 } }, { &editor->mixSlider, { 392, 487, 157, 45 } }, { &editor->mixValueLabel, { 382, 532, 177, 16 } },
-        { &editor->outputLabel, { 559, 472, 177, 15 } }, { &editor->outputSlider, { 569, 487, 157, 45 } }, { &editor->outputValueLabel, { 559, 532, 177, 16 } },
+        { &part<juce::Button> ("powerSwitch"), { 280, 14, 86, 34 } }, { &part<juce::ComboBox> ("presetBox"), { 374, 16, 216, 30 } },
+        { &part<juce::Button> ("oversampleButton"), { 602, 16, 70, 30 } }, { &part<juce::Button> ("tubeEqButton"), { 681, 16, 76, 30 } },
+        { &part<juce::Button> ("autoGainButton"), { 766, 16, 78, 30 } }, { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 62, 832, 148 } },
+        { &part<TubeVisualComponent> ("tubeVisual"), { 14, 220, 190, 214 } }, { &part<juce::Button> ("antiImdButton"), { 748, 226, 84, 20 } },
+        { &part<juce::Button> ("evenOnlyButton"), { 728, 270, 104, 30 } }, { &part<juce::Button> ("oddOnlyButton"), { 728, 307, 104, 30 } },
+        { &part<juce::Button> ("balancedButton"), { 728, 344, 104, 30 } }, { &part<juce::Button> ("clearButton"), { 728, 381, 104, 30 } },
+        { &part<juce::Label> ("h2ValueLabel"), { 228, 250, 122, 18 } }, { &part<juce::Slider> ("h2Slider"), { 236, 268, 106, 138 } }, { &part<juce::Label> ("h2NameLabel"), { 228, 406, 122, 18 } },
+        { &part<juce::Label> ("h3ValueLabel"), { 350, 250, 122, 18 } }, { &part<juce::Slider> ("h3Slider"), { 358, 268, 106, 138 } }, { &part<juce::Label> ("h3NameLabel"), { 350, 406, 122, 18 } },
+        { &part<juce::Label> ("h4ValueLabel"), { 472, 250, 122, 18 } }, { &part<juce::Slider> ("h4Slider"), { 480, 268, 106, 138 } }, { &part<juce::Label> ("h4NameLabel"), { 472, 406, 122, 18 } },
+        { &part<juce::Label> ("h5ValueLabel"), { 594, 250, 122, 18 } }, { &part<juce::Slider> ("h5Slider"), { 602, 268, 106, 138 } }, { &part<juce::Label> ("h5NameLabel"), { 594, 406, 122, 18 } },
+        { &part<juce::Label> ("driveLabel"), { 28, 472, 177, 15 } }, { &part<juce::Slider> ("driveSlider"), { 38, 487, 157, 45 } }, { &part<juce::Label> ("driveValueLabel"), { 28, 532, 177, 16 } },
+        { &part<juce::Label> ("warmthLabel"), { 205, 472, 177, 15 } }, { &part<juce::Slider> ("warmthSlider"), { 215, 487, 157, 45 } }, { &part<juce::Label> ("warmthValueLabel"), { 205, 532, 177, 16 } },
+        { &part<juce::Label> ("mixLabel"), { 382, 472, 177, 15 } }, { &part<juce::Slider> ("mixSlider"), { 392, 487, 157, 45 } }, { &part<juce::Label> ("mixValueLabel"), { 382, 532, 177, 16 } },
+        { &part<juce::Label> ("outputLabel"), { 559, 472, 177, 15 } }, { &part<juce::Slider> ("outputSlider"), { 569, 487, 157, 45 } }, { &part<juce::Label> ("outputValueLabel"), { 559, 532, 177, 16 } },
     };
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds) << component->getName() << " " << component->getBounds().toString();
 
-    EXPECT_EQ (editor->logoArea, R (14, 10, 38, 42));
-    EXPECT_EQ (editor->harmonicPanelArea, R (214, 220, 632, 214));
-    EXPECT_EQ (editor->bottomPanelArea, R (14, 444, 832, 114));
-    EXPECT_EQ (editor->inputMeterArea, R (752, 472, 36, 76));
-    EXPECT_EQ (editor->outputMeterArea, R (796, 472, 36, 76));
+    const auto& painted = editor->getPaintedAreas();
+    EXPECT_EQ (painted.logo, R (14, 10, 38, 42));
+    EXPECT_EQ (painted.harmonicPanel, R (214, 220, 632, 214));
+    EXPECT_EQ (painted.bottomPanel, R (14, 444, 832, 114));
+    EXPECT_EQ (painted.inputMeter, R (752, 472, 36, 76));
+    EXPECT_EQ (painted.outputMeter, R (796, 472, 36, 76));
 
     editor->resized();
-    EXPECT_EQ (editor->presetBox.getBounds(), R (374, 16, 216, 30)) << "layout is deterministic";
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getBounds(), R (374, 16, 216, 30)) << "layout is deterministic";
 }
 
 TEST_F (EditorFixture, TimerWritesReadoutsAndGreysOutWarmthWithoutTubeEq)
 {
     open();
-    EXPECT_EQ (editor->h2ValueLabel.getText(), "85");
+    EXPECT_EQ (part<juce::Label> ("h2ValueLabel").getText(), "85");
 
     setParameter (processor, "outputGain", 3.0f);
     setParameter (processor, "tubeEq", 0.0f);
     setParameter (processor, "h3", 0.06f);
     tick();
-    EXPECT_EQ (editor->outputValueLabel.getText(), "+3.0 dB");
-    EXPECT_EQ (editor->warmthValueLabel.getText(), "OFF");
-    EXPECT_FALSE (editor->warmthSlider.isEnabled());
-    EXPECT_FLOAT_EQ (editor->warmthSlider.getAlpha(), 0.4f);
-    EXPECT_EQ (editor->driveValueLabel.getText(), "38%");
-    EXPECT_EQ (editor->h3ValueLabel.getText(), "6");
+    EXPECT_EQ (part<juce::Label> ("outputValueLabel").getText(), "+3.0 dB");
+    EXPECT_EQ (part<juce::Label> ("warmthValueLabel").getText(), "OFF");
+    EXPECT_FALSE (part<juce::Slider> ("warmthSlider").isEnabled());
+    EXPECT_FLOAT_EQ (part<juce::Slider> ("warmthSlider").getAlpha(), 0.4f);
+    EXPECT_EQ (part<juce::Label> ("driveValueLabel").getText(), "38%");
+    EXPECT_EQ (part<juce::Label> ("h3ValueLabel").getText(), "6");
 
     struct Case { float db; const char* text; };
     for (const auto& c : { Case { 0.0f, "0.0 dB" }, Case { -6.5f, "-6.5 dB" }, Case { 0.04f, "0.0 dB" } })
     {
         setParameter (processor, "outputGain", c.db);
         tick();
-        EXPECT_EQ (editor->outputValueLabel.getText(), juce::String (c.text));
+        EXPECT_EQ (part<juce::Label> ("outputValueLabel").getText(), juce::String (c.text));
     }
 
     setParameter (processor, "tubeEq", 1.0f);
     tick();
-    EXPECT_EQ (editor->warmthValueLabel.getText(), "35%");
-    EXPECT_TRUE (editor->warmthSlider.isEnabled());
-    EXPECT_FLOAT_EQ (editor->warmthSlider.getAlpha(), 1.0f);
+    EXPECT_EQ (part<juce::Label> ("warmthValueLabel").getText(), "35%");
+    EXPECT_TRUE (part<juce::Slider> ("warmthSlider").isEnabled());
+    EXPECT_FLOAT_EQ (part<juce::Slider> ("warmthSlider").getAlpha(), 1.0f);
 }
 
 TEST_F (EditorFixture, MirrorsHostProgramChangesAndStepsOnTubeClicks)
 {
     processor.setCurrentProgram (3);
     open();
-    EXPECT_EQ (editor->presetBox.getSelectedId(), 4);
-    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 3);
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getSelectedId(), 4);
+    EXPECT_EQ (part<TubeVisualComponent> ("tubeVisual").getTubeIndex(), 3);
 
     // A host program change shows on the next tick. Detect applyPreset by a hand-set value surviving.
     processor.setCurrentProgram (5);
     setParameter (processor, "drive", 0.9f);
     tick();
-    EXPECT_EQ (editor->presetBox.getSelectedId(), 6);
-    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 5);
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getSelectedId(), 6);
+    EXPECT_EQ (part<TubeVisualComponent> ("tubeVisual").getTubeIndex(), 5);
     EXPECT_FLOAT_EQ (value ("drive"), 0.9f) << "mirroring does not apply the voicing again";
 
     processor.setCurrentProgram (6);
     tick();
-    editor->tubeVisual.onTubeClicked();
+    part<TubeVisualComponent> ("tubeVisual").onTubeClicked();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (editor->presetBox.getSelectedId(), 1);
-    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 0);
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getSelectedId(), 1);
+    EXPECT_EQ (part<TubeVisualComponent> ("tubeVisual").getTubeIndex(), 0);
     EXPECT_NEAR (value ("drive"), 0.38f, 1e-6f) << "the tube click applied voicing 0";
 }
 
@@ -136,7 +149,7 @@ TEST_F (EditorFixture, PickingAVoicingAppliesItEvenWhenItIsTheOneShown)
     // What the selector's menu runs when the user picks an entry.
     auto pick = [this] (int index)
     {
-        for (juce::PopupMenu::MenuItemIterator it (*editor->presetBox.getRootMenu()); it.next();)
+        for (juce::PopupMenu::MenuItemIterator it (*part<juce::ComboBox> ("presetBox").getRootMenu()); it.next();)
             if (it.getItem().itemID == index + 1 && it.getItem().action != nullptr)
                 it.getItem().action();
     };
@@ -148,11 +161,11 @@ TEST_F (EditorFixture, PickingAVoicingAppliesItEvenWhenItIsTheOneShown)
 
     pick (4);
     EXPECT_EQ (processor.getCurrentProgram(), 4);
-    EXPECT_EQ (editor->presetBox.getSelectedId(), 5);
-    EXPECT_EQ (editor->tubeVisual.getTubeIndex(), 4);
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getSelectedId(), 5);
+    EXPECT_EQ (part<TubeVisualComponent> ("tubeVisual").getTubeIndex(), 4);
     EXPECT_EQ (watcher.programChanges, 2);
 
-    editor->tubeVisual.onTubeClicked();
+    part<TubeVisualComponent> ("tubeVisual").onTubeClicked();
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     EXPECT_EQ (watcher.programChanges, 3) << "a tube click is a program change the host hears of";
     processor.removeListener (&watcher);
@@ -161,10 +174,10 @@ TEST_F (EditorFixture, PickingAVoicingAppliesItEvenWhenItIsTheOneShown)
 TEST_F (EditorFixture, DoubleClickReturnsFadersToZeroAndKnobsToTheirDefaults)
 {
     open();
-    const std::pair<juce::Slider*, double> controls[] = { { &editor->h2Slider, 0.0 }, { &editor->h3Slider, 0.0 },
-                                                          { &editor->h4Slider, 0.0 }, { &editor->h5Slider, 0.0 },
-                                                          { &editor->driveSlider, 0.38 }, { &editor->warmthSlider, 0.35 },
-                                                          { &editor->mixSlider, 1.0 }, { &editor->outputSlider, 0.0 } };
+    const std::pair<juce::Slider*, double> controls[] = { { &part<juce::Slider> ("h2Slider"), 0.0 }, { &part<juce::Slider> ("h3Slider"), 0.0 },
+                                                          { &part<juce::Slider> ("h4Slider"), 0.0 }, { &part<juce::Slider> ("h5Slider"), 0.0 },
+                                                          { &part<juce::Slider> ("driveSlider"), 0.38 }, { &part<juce::Slider> ("warmthSlider"), 0.35 },
+                                                          { &part<juce::Slider> ("mixSlider"), 1.0 }, { &part<juce::Slider> ("outputSlider"), 0.0 } };
     for (auto [slider, expected] : controls)
     {
         EXPECT_TRUE (slider->isDoubleClickReturnEnabled());
@@ -209,7 +222,7 @@ TEST_F (EditorFixture, ModeButtonsSetFourGesturesAndNothingElse)
 
     const float driveBefore = value ("drive");
     processor.addListener (&recorder);
-    editor->evenOnlyButton.onClick();
+    part<juce::Button> ("evenOnlyButton").onClick();
     processor.removeListener (&recorder);
 
     ASSERT_EQ (recorder.events.size(), 12u);
@@ -225,9 +238,9 @@ TEST_F (EditorFixture, ModeButtonsSetFourGesturesAndNothingElse)
     EXPECT_FLOAT_EQ (value ("h5"), 0.0f);
     EXPECT_EQ (value ("drive"), driveBefore);
 
-    editor->clearButton.onClick();
+    part<juce::Button> ("clearButton").onClick();
     tick();
-    for (auto* label : { &editor->h2ValueLabel, &editor->h3ValueLabel, &editor->h4ValueLabel, &editor->h5ValueLabel })
+    for (auto* label : { &part<juce::Label> ("h2ValueLabel"), &part<juce::Label> ("h3ValueLabel"), &part<juce::Label> ("h4ValueLabel"), &part<juce::Label> ("h5ValueLabel") })
         EXPECT_EQ (label->getText(), "0");
 }
 
@@ -236,19 +249,19 @@ TEST_F (EditorFixture, MetersAndGlowFollowTheirBallistics)
     open();
     processor.getAnalysis().setInputLevels (1.0f, 0.0f);
     tick();
-    EXPECT_FLOAT_EQ (editor->meterLevels[0], 0.65f);
+    EXPECT_FLOAT_EQ (editor->getMeterLevel (0), 0.65f);
     tick();
-    EXPECT_FLOAT_EQ (editor->meterLevels[0], 0.65f + 0.65f * 0.35f);
+    EXPECT_FLOAT_EQ (editor->getMeterLevel (0), 0.65f + 0.65f * 0.35f);
     processor.getAnalysis().setInputLevels (0.0f, 0.0f);
-    const float before = editor->meterLevels[0];
+    const float before = editor->getMeterLevel (0);
     tick();
-    EXPECT_FLOAT_EQ (editor->meterLevels[0], before - 0.14f * before);
+    EXPECT_FLOAT_EQ (editor->getMeterLevel (0), before - 0.14f * before);
 
     setParameter (processor, "power", 0.0f);
     tick (200);
-    EXPECT_EQ (editor->glowLevel, 0.0f);
-    EXPECT_EQ (editor->tubeVisual.brightness, 0.0f);
-    EXPECT_TRUE (editor->tubeVisual.poweredOff);
+    EXPECT_EQ (editor->getGlowLevel(), 0.0f);
+    EXPECT_EQ (part<TubeVisualComponent> ("tubeVisual").brightness, 0.0f);
+    EXPECT_TRUE (part<TubeVisualComponent> ("tubeVisual").poweredOff);
 }
 
 TEST (MeterScale, SegmentCountsAndGeometry)
