@@ -13,14 +13,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    std::vector<float> readBack (const juce::Array<juce::AudioProcessorParameter*>& parameters)
-    {
-        std::vector<float> values;
-        for (auto* p : parameters)
-            values.push_back (p->getValue());
-        return values;
-    }
-
     // Where a control of the plug-in's editor sits on the screen, from the
     // same editor built in this process.
     juce::Point<int> centreOnScreen (const HostWindow& window, const VelloranAudioProcessorEditor& layout, const char* controlId)

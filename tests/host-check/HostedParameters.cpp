@@ -41,6 +41,14 @@ juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce
     return matched;
 }
 
+std::vector<float> readBack (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::vector<float> values;
+    for (auto* p : parameters)
+        values.push_back (p->getValue());
+    return values;
+}
+
 void setNormalised (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference, int index, float value)
 {
     juce::StringArray extras;

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 namespace velloran::hostcheck
 {
 
@@ -16,6 +18,9 @@ enum class Format { vst3, lv2 };
 // extras. Stops at the first parameter it cannot find.
 juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce::AudioProcessor& hosted,
                                                              juce::AudioProcessor& reference, juce::StringArray& extras);
+
+// The normalised value of each parameter, as the host reads it.
+std::vector<float> readBack (const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
 // Sets the parameter at the processor's index on both, normalised.
 void setNormalised (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference, int index, float value);

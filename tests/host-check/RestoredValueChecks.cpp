@@ -13,14 +13,6 @@ namespace
     constexpr int blockSize = 256;
     constexpr float validatorTolerance = 0.1f;
 
-    std::vector<float> readBack (const juce::Array<juce::AudioProcessorParameter*>& parameters)
-    {
-        std::vector<float> values;
-        for (auto* p : parameters)
-            values.push_back (p->getValue());
-        return values;
-    }
-
     // An LV2 plug-in reads its control ports when it runs: play a little so
     // that what the host set has reached it.
     void play (juce::AudioProcessor& hosted)
