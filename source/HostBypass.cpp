@@ -1,7 +1,6 @@
 #include "HostBypass.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velloran
 {
@@ -14,11 +13,13 @@ void HostBypass::prepare (double sampleRate, int maximumBlockSizeToUse, int numC
     fadeStep = (float) (1.0 / std::max (1.0, 0.015 * sampleRate));
 }
 
-void HostBypass::keepInput (const float* const* channels, int numChannels, int numSamples) noexcept
+void HostBypass::keepInput (const float* const* channels, int numChannels, int numSamples, bool bypassed) noexcept
 {
     const auto count = std::min (numSamples, maximumBlockSize);
+    // Otherwise only the tail that the history keeps for the next block.
+    const auto from = bypassed || fade > 0.0f ? 0 : std::max (0, count - maximumLatency);
     for (size_t ch = 0; ch < input.size() && (int) ch < numChannels; ++ch)
-        std::copy (channels[ch], channels[ch] + count, input[ch].begin());
+        std::copy (channels[ch] + from, channels[ch] + count, input[ch].begin() + from);
 }
 
 float HostBypass::delayedInput (int channel, int sample, int latency) const noexcept

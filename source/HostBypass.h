@@ -22,8 +22,9 @@ public:
 
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
 
-    // Audio thread, before the engine: keeps the block's input.
-    void keepInput (const float* const* channels, int numChannels, int numSamples) noexcept;
+    // Audio thread, before the engine: keeps the block's input; the whole
+    // block only when it will be faded in (bypassed, or fading back).
+    void keepInput (const float* const* channels, int numChannels, int numSamples, bool bypassed) noexcept;
 
     // Audio thread, after the engine: fades the output toward the kept input
     // delayed by latencySamples, or back, as bypassed asks. Then remembers the

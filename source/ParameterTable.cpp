@@ -8,29 +8,29 @@ namespace velloran
 
 namespace
 {
-    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec)
+    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDefinition& definition)
     {
-        const juce::ParameterID id { spec.id, 1 };
+        const juce::ParameterID id { definition.id, 1 };
 
-        if (spec.kind == ParameterKind::onOff)
-            return std::make_unique<SwitchParameter> (id, spec.name, spec.defaultValue >= 0.5f);
+        if (definition.kind == ParameterKind::onOff)
+            return std::make_unique<SwitchParameter> (id, definition.name, definition.defaultValue >= 0.5f);
 
-        const auto kind = spec.kind;
+        const auto kind = definition.kind;
         const auto attributes = juce::AudioParameterFloatAttributes()
                                     .withStringFromValueFunction ([kind] (float value, int) { return parameterText::toText (kind, value); })
                                     .withValueFromStringFunction ([kind] (const juce::String& text) { return parameterText::fromText (kind, text); });
 
-        return std::make_unique<juce::AudioParameterFloat> (id, spec.name,
-                                                            juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.interval),
-                                                            spec.defaultValue, attributes);
+        return std::make_unique<juce::AudioParameterFloat> (id, definition.name,
+                                                            juce::NormalisableRange<float> (definition.minimum, definition.maximum, definition.interval),
+                                                            definition.defaultValue, attributes);
     }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (const auto& spec : parameterTable)
-        layout.add (makeParameter (spec));
+    for (const auto& definition : parameterTable)
+        layout.add (makeParameter (definition));
     return layout;
 }
 

@@ -16,7 +16,7 @@ enum class ParameterKind
     onOff       // "On" / "Off"
 };
 
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* name;
@@ -34,7 +34,7 @@ enum class Parameter
 inline constexpr int numParameters = 13;
 
 // Every fact about a parameter, in one place: id, name, range, default and kind.
-inline constexpr std::array<ParameterSpec, numParameters> parameterTable { {
+inline constexpr std::array<ParameterDefinition, numParameters> parameterTable { {
     { "drive",        "Drive",               0.0f,   1.0f,  0.001f, 0.38f, ParameterKind::percent },
     { "h2",           "2nd Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.85f, ParameterKind::hundredths },
     { "h3",           "3rd Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.06f, ParameterKind::hundredths },
@@ -50,8 +50,8 @@ inline constexpr std::array<ParameterSpec, numParameters> parameterTable { {
     { "antiImd",      "Anti-IMD",            0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
 } };
 
-constexpr const ParameterSpec& specOf (Parameter parameter) { return parameterTable[(size_t) parameter]; }
-constexpr const char* idOf (Parameter parameter) { return specOf (parameter).id; }
+constexpr const ParameterDefinition& definitionOf (Parameter parameter) { return parameterTable[(size_t) parameter]; }
+constexpr const char* idOf (Parameter parameter) { return definitionOf (parameter).id; }
 
 // The layout the host sees, built from the table.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -44,6 +44,19 @@ namespace
         return isFraction ? number : number / 100.0f;
     }
 
+    float fromOnOffText (const juce::String& text)
+    {
+        const auto typed = text.trim().toLowerCase();
+
+        if (typed == "on" || typed == "yes" || typed == "true")
+            return 1.0f;
+
+        if (typed == "off" || typed == "no" || typed == "false")
+            return 0.0f;
+
+        return typed.getIntValue() != 0 ? 1.0f : 0.0f;
+    }
+
     float fromDecibelText (const juce::String& text)
     {
         auto typed = text.trim();
@@ -62,7 +75,7 @@ float fromText (ParameterKind kind, const juce::String& text)
         case ParameterKind::decibels:   return fromDecibelText (text);
         case ParameterKind::onOff:      break;
     }
-    return text.getFloatValue();
+    return fromOnOffText (text);
 }
 
 } // namespace velloran::parameterText

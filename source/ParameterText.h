@@ -19,14 +19,16 @@ juce::String hundredths (float value, int maximumLength);
 // "-12.0 dB": one decimal, then " dB".
 juce::String decibels (float value, int maximumLength);
 
-// The text of a continuous kind's plain value.
+// The text of a plain value ("On" / "Off" for a switch).
 juce::String toText (ParameterKind kind, float value);
 
-// The plain value a user means by the text, for a continuous kind:
+// The plain value a user means by the text:
 // - percent and hundredths: "85", "85%" and "85 %" are 0.85 (the number as
 //   shown, in hundredths), and so is "0.85" (a number with a decimal point,
 //   at most 1, is the value itself); "1" is 0.01 and "1.0" is 1;
-// - decibels: "-3", "-3 dB", "-3dB" and "-3 db" are -3.
+// - decibels: "-3", "-3 dB", "-3dB" and "-3 db" are -3;
+// - onOff: "on", "yes", "true" and any whole number but 0 are 1; "off", "no",
+//   "false" and "0" are 0.
 // The host clamps and snaps what this returns into the range.
 float fromText (ParameterKind kind, const juce::String& text);
 

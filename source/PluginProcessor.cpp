@@ -81,9 +81,12 @@ bool VelloranAudioProcessor::hasEditor() const                     { return true
 //==============================================================================
 void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Every block reaches the engine in pieces of at most this size (see processInPieces).
+    const auto largestBlock = std::max (1, maximumExpectedSamplesPerBlock);
+    const auto channels = std::max (1, getTotalNumOutputChannels());
 
-    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, std::max (1, getTotalNumOutputChannels()));
-    hostBypass.prepare (sampleRate, maximumExpectedSamplesPerBlock, std::max (1, getTotalNumOutputChannels()));
+    engine.prepare (sampleRate, largestBlock, channels);
+    hostBypass.prepare (sampleRate, largestBlock, channels);
     engine.setParameters (snapshotParameters());
 
     // Reported here directly; anything still queued from the audio thread is stale.
@@ -91,10 +94,8 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     latencyHandOff.clear();
     setLatencySamples (reportedLatencySamples);
 
-    const auto tapSize = (size_t) std::max (minimumTapStorageSize, maximumExpectedSamplesPerBlock);
-
     for (auto& tap : tapStorage)
-        tap.assign (tapSize, 0.0f);
+        tap.assign ((size_t) largestBlock, 0.0f);
 
     analysis.prepare (sampleRate);
 }
@@ -174,7 +175,7 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
         taps.h5 = tapStorage[4].data();
     }
 
-    hostBypass.keepInput (buffer.getArrayOfReadPointers(), outputs, numSamples);
+    hostBypass.keepInput (buffer.getArrayOfReadPointers(), outputs, numSamples, bypassedByHost);
 
     if (outputs > 0)
         engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr);

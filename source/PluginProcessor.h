@@ -24,7 +24,6 @@ class VelloranAudioProcessor : public juce::AudioProcessor
 #endif
 {
 public:
-    static constexpr int minimumTapStorageSize = 4096;
 
     VelloranAudioProcessor();
     ~VelloranAudioProcessor() override;

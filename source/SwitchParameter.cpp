@@ -1,5 +1,7 @@
 #include "SwitchParameter.h"
 
+#include "ParameterText.h"
+
 namespace velloran
 {
 
@@ -19,20 +21,12 @@ bool SwitchParameter::isBoolean() const            { return true; }
 
 juce::String SwitchParameter::getText (float normalised, int) const
 {
-    return normalised >= 0.5f ? "On" : "Off";
+    return parameterText::toText (ParameterKind::onOff, normalised);
 }
 
 float SwitchParameter::getValueForText (const juce::String& text) const
 {
-    const auto typed = text.trim().toLowerCase();
-
-    if (typed == "on" || typed == "yes" || typed == "true")
-        return 1.0f;
-
-    if (typed == "off" || typed == "no" || typed == "false")
-        return 0.0f;
-
-    return typed.getIntValue() != 0 ? 1.0f : 0.0f;
+    return parameterText::fromText (ParameterKind::onOff, text);
 }
 
 } // namespace velloran

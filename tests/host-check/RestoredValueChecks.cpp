@@ -23,16 +23,15 @@ namespace
     // Each value read back lies within the validator's tolerance of the
     // expected one, and a switch reads exactly the expected 0 or 1. Returns
     // the largest deviation of a continuous parameter.
-    // (Which parameters are switches comes from the processor's own list:
-    // a VST3 host sees a switch as a parameter of two steps, not a boolean.)
+    // (Which parameters are switches comes from the parameter table: a VST3
+    // host sees a switch as a parameter of two steps, not a boolean.)
     float compare (const std::vector<float>& actual, const std::vector<float>& expected,
                    const juce::Array<juce::AudioProcessorParameter*>& parameters, juce::String& firstMismatch)
     {
-        const VelloranAudioProcessor own;
         float largest = 0.0f;
         for (size_t i = 0; i < actual.size(); ++i)
         {
-            const auto isSwitch = own.getParameters()[(int) i]->isBoolean();
+            const auto isSwitch = parameterTable[i].kind == ParameterKind::onOff;
             const auto deviation = std::abs (actual[i] - expected[i]);
             const auto ok = isSwitch ? actual[i] == expected[i] && (actual[i] == 0.0f || actual[i] == 1.0f)
                                      : deviation <= validatorTolerance;
@@ -168,9 +167,9 @@ namespace
             play (hosted);
 
             juce::String mismatch;
-            compare (readBack (parameters), expected, parameters, mismatch);
-            const auto exact = readBack (parameters) == expected;
-            log.expect (exact, label + ": the host reads the block's values" + (mismatch.isEmpty() ? "" : "; " + mismatch));
+            const auto values = readBack (parameters);
+            compare (values, expected, parameters, mismatch);
+            log.expect (values == expected, label + ": the host reads the block's values" + (mismatch.isEmpty() ? "" : "; " + mismatch));
 
             // What the plug-in holds, from its next save, restored into the reference.
             juce::MemoryBlock saved;
