@@ -17,76 +17,76 @@
 
 namespace
 {
-    using Bytes = juce::MemoryBlock;
+using Bytes = juce::MemoryBlock;
 
-    Bytes save (velloran::VelloranAudioProcessor& processor)
+Bytes save (velloran::VelloranAudioProcessor& processor)
+{
+    Bytes block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void fail (const char* what)
+{
+    std::cerr << "state fuzzer: " << what << '\n';
+    std::abort();
+}
+
+// The reader's rule: text that JUCE's XML reader can take (see
+// StateBlockGuard.h), JUCE's wrapper, and the root tag in any letter case.
+bool isRecognised (const uint8_t* data, size_t size)
+{
+    if (! velloran::isSafeForXmlReader (data, (int) size))
+        return false;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("VelloranState");
+}
+
+struct Fixture
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    velloran::VelloranAudioProcessor processor;
+    Bytes fresh;
+    juce::AudioBuffer<float> audio { 2, 64 };
+
+    Fixture()
     {
-        Bytes block;
-        processor.getStateInformation (block);
-        return block;
+        processor.setRateAndBufferSizeDetails (48000.0, 64);
+        processor.prepareToPlay (48000.0, 64);
+        fresh = save (processor);
+    }
+};
+
+Fixture& fixture()
+{
+    static auto* instance = new Fixture(); // lives until the process ends
+    return *instance;
+}
+
+void checkParametersAndAudio (velloran::VelloranAudioProcessor& processor, juce::AudioBuffer<float>& audio)
+{
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto value = ranged->convertFrom0to1 (ranged->getValue());
+        const auto& range = ranged->getNormalisableRange();
+        if (! std::isfinite (p->getValue()) || ! (value >= range.start && value <= range.end))
+            fail ("a parameter left its range");
     }
 
-    void fail (const char* what)
-    {
-        std::cerr << "state fuzzer: " << what << '\n';
-        std::abort();
-    }
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (ch, i, 0.5f * std::sin (0.1f * (float) i + (float) ch));
 
-    // The reader's rule: text that JUCE's XML reader can take (see
-    // StateBlockGuard.h), JUCE's wrapper, and the root tag in any letter case.
-    bool isRecognised (const uint8_t* data, size_t size)
-    {
-        if (! velloran::isSafeForXmlReader (data, (int) size))
-            return false;
+    juce::MidiBuffer midi;
+    processor.processBlock (audio, midi);
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-        return xml != nullptr && xml->getTagName().equalsIgnoreCase ("VelloranState");
-    }
-
-    struct Fixture
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        velloran::VelloranAudioProcessor processor;
-        Bytes fresh;
-        juce::AudioBuffer<float> audio { 2, 64 };
-
-        Fixture()
-        {
-            processor.setRateAndBufferSizeDetails (48000.0, 64);
-            processor.prepareToPlay (48000.0, 64);
-            fresh = save (processor);
-        }
-    };
-
-    Fixture& fixture()
-    {
-        static auto* instance = new Fixture(); // lives until the process ends
-        return *instance;
-    }
-
-    void checkParametersAndAudio (velloran::VelloranAudioProcessor& processor, juce::AudioBuffer<float>& audio)
-    {
-        for (auto* p : processor.getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            const auto value = ranged->convertFrom0to1 (ranged->getValue());
-            const auto& range = ranged->getNormalisableRange();
-            if (! std::isfinite (p->getValue()) || ! (value >= range.start && value <= range.end))
-                fail ("a parameter left its range");
-        }
-
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                audio.setSample (ch, i, 0.5f * std::sin (0.1f * (float) i + (float) ch));
-
-        juce::MidiBuffer midi;
-        processor.processBlock (audio, midi);
-
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                if (! std::isfinite (audio.getSample (ch, i)))
-                    fail ("the audio is not finite");
-    }
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (! std::isfinite (audio.getSample (ch, i)))
+                fail ("the audio is not finite");
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

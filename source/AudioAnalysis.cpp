@@ -26,8 +26,8 @@ void AudioAnalysis::setOutputLevels (float left, float right) noexcept
 
 AudioAnalysis::Levels AudioAnalysis::getLevels() const noexcept
 {
-    return { levels[0].load (std::memory_order_relaxed), levels[1].load (std::memory_order_relaxed),
-             levels[2].load (std::memory_order_relaxed), levels[3].load (std::memory_order_relaxed) };
+    return { levels[0].load (std::memory_order_relaxed), levels[1].load (std::memory_order_relaxed), levels[2].load (std::memory_order_relaxed),
+             levels[3].load (std::memory_order_relaxed) };
 }
 
 void AudioAnalysis::pushFrames (const float* left, const float* right, const std::array<const float*, 5>& taps, int numSamples) noexcept

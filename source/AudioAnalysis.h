@@ -39,7 +39,11 @@ public:
     class Reader
     {
     public:
-        explicit Reader (AudioAnalysis& a) : analysis (a) { analysis.readers.fetch_add (1, std::memory_order_relaxed); }
+        explicit Reader (AudioAnalysis& a)
+            : analysis (a)
+        {
+            analysis.readers.fetch_add (1, std::memory_order_relaxed);
+        }
         ~Reader() { analysis.readers.fetch_sub (1, std::memory_order_relaxed); }
         Reader (const Reader&) = delete;
         Reader& operator= (const Reader&) = delete;

@@ -25,8 +25,7 @@ void HostBypass::keepInput (const float* const* channels, int numChannels, int n
 float HostBypass::delayedInput (int channel, int sample, int latency) const noexcept
 {
     const auto from = sample - latency;
-    return from >= 0 ? input[(size_t) channel][(size_t) from]
-                     : history[(size_t) channel][(size_t) (maximumLatency + from)];
+    return from >= 0 ? input[(size_t) channel][(size_t) from] : history[(size_t) channel][(size_t) (maximumLatency + from)];
 }
 
 void HostBypass::apply (float* const* channels, int numChannels, int numSamples, int latencySamples, bool bypassed) noexcept

@@ -117,5 +117,4 @@ void LatencyHandOff::deliverPending()
         report (latency);
 }
 
-
 } // namespace velloran

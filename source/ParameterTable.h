@@ -27,13 +27,25 @@ struct ParameterDefinition
 // The thirteen parameters, in the order the host lists them.
 enum class Parameter
 {
-    drive, h2, h3, h4, h5, mix, outputGain, warmth,
-    tubeEq, autoGain, oversample4x, power, antiImd
+    drive,
+    h2,
+    h3,
+    h4,
+    h5,
+    mix,
+    outputGain,
+    warmth,
+    tubeEq,
+    autoGain,
+    oversample4x,
+    power,
+    antiImd
 };
 
 inline constexpr int numParameters = 13;
 
 // Every fact about a parameter, in one place: id, name, range, default and kind.
+// clang-format off
 inline constexpr std::array<ParameterDefinition, numParameters> parameterTable { {
     { "drive",        "Drive",               0.0f,   1.0f,  0.001f, 0.38f, ParameterKind::percent },
     { "h2",           "2nd Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.85f, ParameterKind::hundredths },
@@ -49,9 +61,16 @@ inline constexpr std::array<ParameterDefinition, numParameters> parameterTable {
     { "power",        "Power",               0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
     { "antiImd",      "Anti-IMD",            0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
 } };
+// clang-format on
 
-constexpr const ParameterDefinition& definitionOf (Parameter parameter) { return parameterTable[(size_t) parameter]; }
-constexpr const char* idOf (Parameter parameter) { return definitionOf (parameter).id; }
+constexpr const ParameterDefinition& definitionOf (Parameter parameter)
+{
+    return parameterTable[(size_t) parameter];
+}
+constexpr const char* idOf (Parameter parameter)
+{
+    return definitionOf (parameter).id;
+}
 
 // The layout the host sees, built from the table.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

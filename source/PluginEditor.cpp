@@ -12,58 +12,62 @@ using drawing::alpha;
 
 namespace
 {
-    void configureLabel (juce::Label& label, const juce::String& text, float height, juce::Colour colour, bool bold)
-    {
-        label.setText (text, juce::dontSendNotification);
-        label.setJustificationType (juce::Justification::centred);
-        label.setColour (juce::Label::textColourId, colour);
-        label.setFont (makeFont (height, bold));
-    }
+void configureLabel (juce::Label& label, const juce::String& text, float height, juce::Colour colour, bool bold)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, colour);
+    label.setFont (makeFont (height, bold));
+}
 
-    juce::String percentText (float value) { return juce::String (juce::roundToInt (value * 100.0f)); }
+juce::String percentText (float value)
+{
+    return juce::String (juce::roundToInt (value * 100.0f));
+}
 
-    // A radial gradient that fades to transparent leaves everything beyond its radius
-    // untouched, so only the part of the area inside the circle's bounds needs filling.
-    void fillRadialWithin (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-    {
-        const float radius = gradient.point1.getDistanceFrom (gradient.point2);
-        const auto circleBounds = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (gradient.point1);
-        g.setGradientFill (gradient);
-        g.fillRect (area.getIntersection (circleBounds.expanded (1.0f)));
-    }
+// A radial gradient that fades to transparent leaves everything beyond its radius
+// untouched, so only the part of the area inside the circle's bounds needs filling.
+void fillRadialWithin (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+{
+    const float radius = gradient.point1.getDistanceFrom (gradient.point2);
+    const auto circleBounds = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (gradient.point1);
+    g.setGradientFill (gradient);
+    g.fillRect (area.getIntersection (circleBounds.expanded (1.0f)));
+}
 
-    void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, const juce::ColourGradient& gradient)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (panel, 10.0f);
-        g.reduceClipRegion (clip);
-        fillRadialWithin (g, gradient, panel);
-    }
+void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, const juce::ColourGradient& gradient)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    juce::Path clip;
+    clip.addRoundedRectangle (panel, 10.0f);
+    g.reduceClipRegion (clip);
+    fillRadialWithin (g, gradient, panel);
+}
 
-    // Neither the component nor anything inside it takes the keyboard focus.
-    void leaveKeyboardToHost (juce::Component& component)
-    {
-        component.setWantsKeyboardFocus (false);
-        component.setMouseClickGrabsKeyboardFocus (false);
-        for (auto* child : component.getChildren())
-            leaveKeyboardToHost (*child);
-    }
+// Neither the component nor anything inside it takes the keyboard focus.
+void leaveKeyboardToHost (juce::Component& component)
+{
+    component.setWantsKeyboardFocus (false);
+    component.setMouseClickGrabsKeyboardFocus (false);
+    for (auto* child : component.getChildren())
+        leaveKeyboardToHost (*child);
+}
 
-    struct HarmonicMode
-    {
-        float h2, h3, h4, h5;
-    };
+struct HarmonicMode
+{
+    float h2, h3, h4, h5;
+};
 
-    constexpr HarmonicMode evenOnlyMode { 0.95f, 0.0f, 0.2f, 0.0f };
-    constexpr HarmonicMode oddOnlyMode { 0.0f, 0.9f, 0.0f, 0.25f };
-    constexpr HarmonicMode balancedMode { 0.6f, 0.45f, 0.15f, 0.1f };
-    constexpr HarmonicMode clearMode { 0.0f, 0.0f, 0.0f, 0.0f };
+constexpr HarmonicMode evenOnlyMode { 0.95f, 0.0f, 0.2f, 0.0f };
+constexpr HarmonicMode oddOnlyMode { 0.0f, 0.9f, 0.0f, 0.25f };
+constexpr HarmonicMode balancedMode { 0.6f, 0.45f, 0.15f, 0.1f };
+constexpr HarmonicMode clearMode { 0.0f, 0.0f, 0.0f, 0.0f };
 }
 
 //==============================================================================
 VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), audioProcessor (p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p)
 {
     setLookAndFeel (&tubeLookAndFeel);
 
@@ -72,9 +76,8 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     // back to a voicing after editing it.
     const auto& presets = dsp::VelloranEngine::getFactoryPresets();
     for (size_t i = 0; i < presets.size(); ++i)
-        presetBox.getRootMenu()->addItem (juce::PopupMenu::Item (presets[i].name)
-                                              .setID ((int) i + 1)
-                                              .setAction ([this, index = (int) i] { chooseProgram (index); }));
+        presetBox.getRootMenu()->addItem (
+            juce::PopupMenu::Item (presets[i].name).setID ((int) i + 1).setAction ([this, index = (int) i] { chooseProgram (index); }));
 
     lastPresetIndex = audioProcessor.getCurrentProgram();
     presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
@@ -94,11 +97,13 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     addAndMakeVisible (tubeVisual);
 
     antiImdButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    antiImdButton.setTooltip ("Anti-IMD: 3-band LR4 harmonic sidechain (<180 Hz, 180-800 Hz, 800 Hz-2.8 kHz) + 4.2 kHz Miller silk filter (dry audio stays 100% untouched)");
+    antiImdButton.setTooltip (
+        "Anti-IMD: 3-band LR4 harmonic sidechain (<180 Hz, 180-800 Hz, 800 Hz-2.8 kHz) + 4.2 kHz Miller silk filter (dry audio stays 100% untouched)");
     addAndMakeVisible (antiImdButton);
 
-    const std::pair<juce::Slider*, juce::Colour> faders[] = { { &h2Slider, Palette::evenAmber }, { &h3Slider, Palette::oddCopper },
-                                                              { &h4Slider, Palette::evenAmber }, { &h5Slider, Palette::oddCopper } };
+    const std::pair<juce::Slider*, juce::Colour> faders[] = {
+        { &h2Slider, Palette::evenAmber }, { &h3Slider, Palette::oddCopper }, { &h4Slider, Palette::evenAmber }, { &h5Slider, Palette::oddCopper }
+    };
     for (auto [slider, colour] : faders)
     {
         slider->setSliderStyle (juce::Slider::LinearVertical);
@@ -129,9 +134,14 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
         addAndMakeVisible (*button);
     }
 
-    struct Knob { juce::Slider* slider; juce::Colour fill; };
-    const Knob knobs[] = { { &driveSlider, Palette::oddCopper }, { &warmthSlider, Palette::evenAmber },
-                           { &mixSlider, Palette::evenAmber }, { &outputSlider, Palette::textPrimary } };
+    struct Knob
+    {
+        juce::Slider* slider;
+        juce::Colour fill;
+    };
+    const Knob knobs[] = {
+        { &driveSlider, Palette::oddCopper }, { &warmthSlider, Palette::evenAmber }, { &mixSlider, Palette::evenAmber }, { &outputSlider, Palette::textPrimary }
+    };
     for (const auto& knob : knobs)
     {
         knob.slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -187,16 +197,41 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
 void VelloranAudioProcessorEditor::nameControls()
 {
     const std::pair<juce::Component*, const char*> controls[] = {
-        { &presetBox, "presetBox" }, { &powerButton, "powerSwitch" }, { &oversampleButton, "oversampleButton" },
-        { &tubeEqButton, "tubeEqButton" }, { &autoGainButton, "autoGainButton" }, { &spectrumDisplay, "spectrumDisplay" },
-        { &tubeVisual, "tubeVisual" }, { &antiImdButton, "antiImdButton" },
-        { &h2Slider, "h2Slider" }, { &h3Slider, "h3Slider" }, { &h4Slider, "h4Slider" }, { &h5Slider, "h5Slider" },
-        { &h2NameLabel, "h2NameLabel" }, { &h3NameLabel, "h3NameLabel" }, { &h4NameLabel, "h4NameLabel" }, { &h5NameLabel, "h5NameLabel" },
-        { &h2ValueLabel, "h2ValueLabel" }, { &h3ValueLabel, "h3ValueLabel" }, { &h4ValueLabel, "h4ValueLabel" }, { &h5ValueLabel, "h5ValueLabel" },
-        { &evenOnlyButton, "evenOnlyButton" }, { &oddOnlyButton, "oddOnlyButton" }, { &balancedButton, "balancedButton" }, { &clearButton, "clearButton" },
-        { &driveSlider, "driveSlider" }, { &warmthSlider, "warmthSlider" }, { &mixSlider, "mixSlider" }, { &outputSlider, "outputSlider" },
-        { &driveLabel, "driveLabel" }, { &warmthLabel, "warmthLabel" }, { &mixLabel, "mixLabel" }, { &outputLabel, "outputLabel" },
-        { &driveValueLabel, "driveValueLabel" }, { &warmthValueLabel, "warmthValueLabel" }, { &mixValueLabel, "mixValueLabel" },
+        { &presetBox, "presetBox" },
+        { &powerButton, "powerSwitch" },
+        { &oversampleButton, "oversampleButton" },
+        { &tubeEqButton, "tubeEqButton" },
+        { &autoGainButton, "autoGainButton" },
+        { &spectrumDisplay, "spectrumDisplay" },
+        { &tubeVisual, "tubeVisual" },
+        { &antiImdButton, "antiImdButton" },
+        { &h2Slider, "h2Slider" },
+        { &h3Slider, "h3Slider" },
+        { &h4Slider, "h4Slider" },
+        { &h5Slider, "h5Slider" },
+        { &h2NameLabel, "h2NameLabel" },
+        { &h3NameLabel, "h3NameLabel" },
+        { &h4NameLabel, "h4NameLabel" },
+        { &h5NameLabel, "h5NameLabel" },
+        { &h2ValueLabel, "h2ValueLabel" },
+        { &h3ValueLabel, "h3ValueLabel" },
+        { &h4ValueLabel, "h4ValueLabel" },
+        { &h5ValueLabel, "h5ValueLabel" },
+        { &evenOnlyButton, "evenOnlyButton" },
+        { &oddOnlyButton, "oddOnlyButton" },
+        { &balancedButton, "balancedButton" },
+        { &clearButton, "clearButton" },
+        { &driveSlider, "driveSlider" },
+        { &warmthSlider, "warmthSlider" },
+        { &mixSlider, "mixSlider" },
+        { &outputSlider, "outputSlider" },
+        { &driveLabel, "driveLabel" },
+        { &warmthLabel, "warmthLabel" },
+        { &mixLabel, "mixLabel" },
+        { &outputLabel, "outputLabel" },
+        { &driveValueLabel, "driveValueLabel" },
+        { &warmthValueLabel, "warmthValueLabel" },
+        { &mixValueLabel, "mixValueLabel" },
         { &outputValueLabel, "outputValueLabel" },
     };
     for (auto [control, id] : controls)
@@ -280,9 +315,10 @@ void VelloranAudioProcessorEditor::resized()
     harmonics.removeFromRight (12);
 
     const int faderWidth = harmonics.getWidth() / 4;
-    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> harmonicColumns[] = {
-        { &h2ValueLabel, &h2NameLabel, &h2Slider }, { &h3ValueLabel, &h3NameLabel, &h3Slider },
-        { &h4ValueLabel, &h4NameLabel, &h4Slider }, { &h5ValueLabel, &h5NameLabel, &h5Slider } };
+    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> harmonicColumns[] = { { &h2ValueLabel, &h2NameLabel, &h2Slider },
+                                                                                      { &h3ValueLabel, &h3NameLabel, &h3Slider },
+                                                                                      { &h4ValueLabel, &h4NameLabel, &h4Slider },
+                                                                                      { &h5ValueLabel, &h5NameLabel, &h5Slider } };
     for (auto [valueLabel, nameLabel, slider] : harmonicColumns)
     {
         auto column = harmonics.removeFromLeft (faderWidth);
@@ -300,9 +336,10 @@ void VelloranAudioProcessorEditor::resized()
     knobs.removeFromRight (14);
 
     const int knobWidth = knobs.getWidth() / 4;
-    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> knobColumns[] = {
-        { &driveLabel, &driveValueLabel, &driveSlider }, { &warmthLabel, &warmthValueLabel, &warmthSlider },
-        { &mixLabel, &mixValueLabel, &mixSlider }, { &outputLabel, &outputValueLabel, &outputSlider } };
+    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> knobColumns[] = { { &driveLabel, &driveValueLabel, &driveSlider },
+                                                                                  { &warmthLabel, &warmthValueLabel, &warmthSlider },
+                                                                                  { &mixLabel, &mixValueLabel, &mixSlider },
+                                                                                  { &outputLabel, &outputValueLabel, &outputSlider } };
     for (auto [nameLabel, valueLabel, slider] : knobColumns)
     {
         auto column = knobs.removeFromLeft (knobWidth);
@@ -403,8 +440,8 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         const bool lit = glowLevel > 0.01f;
         if (lit)
         {
-            g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0.55f * glowLevel), lx, ly,
-                                                     Palette::oddCopper.withAlpha ((juce::uint8) 0), lx + 1.4f * r, ly + 1.4f * r, true));
+            g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0.55f * glowLevel), lx, ly, Palette::oddCopper.withAlpha ((juce::uint8) 0),
+                                                     lx + 1.4f * r, ly + 1.4f * r, true));
             g.fillEllipse (lx - 1.35f * r, ly - 1.35f * r, 2.7f * r, 2.7f * r);
         }
         const juce::Rectangle<float> plate (lx - 0.52f * r, ly - 0.85f * r, 1.04f * r, 1.55f * r);
@@ -433,8 +470,8 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRoundedRectangle (q, 10.0f);
         if (glow > 0.02f)
             fillClippedRadial (g, q, juce::ColourGradient (alpha (c1, 0.15f * glow), q.getX() - 10.0f, qc, clear, q.getX() + 190.0f, qc, true));
-        g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow), q.getX(), qc,
-                                                 Palette::panelBorder, q.getX() + 140.0f, qc, false));
+        g.setGradientFill (
+            juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow), q.getX(), qc, Palette::panelBorder, q.getX() + 140.0f, qc, false));
         g.drawRoundedRectangle (q, 10.0f, 1.2f);
         g.setColour (Palette::textMuted);
         g.setFont (makeFont (10.5f));
@@ -449,8 +486,8 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRoundedRectangle (b, 10.0f);
         if (glow > 0.02f)
             fillClippedRadial (g, b, juce::ColourGradient (alpha (c1, 0.13f * glow), tx, b.getY() - 8.0f, clear, tx + 170.0f, b.getBottom() + 20.0f, true));
-        g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.36f * glow), tx, b.getY(),
-                                                 Palette::panelBorder, tx + 180.0f, b.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.36f * glow), tx, b.getY(), Palette::panelBorder, tx + 180.0f,
+                                                 b.getBottom(), false));
         g.drawRoundedRectangle (b, 10.0f, 1.2f);
         g.setColour (Palette::textMuted);
         g.setFont (makeFont (10.5f));

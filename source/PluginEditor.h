@@ -16,8 +16,7 @@ namespace velloran
 // the live spectrum and transfer curve, the tube picture, the harmonic faders with
 // their mode buttons, the amplifier knobs and the stereo meters. A 33 ms timer
 // follows the processor; the editor writes parameters only through the tree.
-class VelloranAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                     public juce::Timer
+class VelloranAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     explicit VelloranAudioProcessorEditor (VelloranAudioProcessor& processor);
@@ -93,8 +92,7 @@ private:
     juce::TooltipWindow tooltipWindow { this, 600 };
 
     void nameControls();
-    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,
-                          const juce::String& label) const;
+    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel, const juce::String& label) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessorEditor)
 };

@@ -13,23 +13,23 @@ namespace velloran
 
 namespace
 {
-    const juce::Identifier stateType { "VelloranState" };
-    const juce::Identifier selectedPresetProperty { "selectedPreset" };
+const juce::Identifier stateType { "VelloranState" };
+const juce::Identifier selectedPresetProperty { "selectedPreset" };
 
-    // Largest magnitude of one channel, or 0 when there is nothing to measure.
-    float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int numSamples)
-    {
-        if (channel >= buffer.getNumChannels() || numSamples <= 0 || buffer.hasBeenCleared())
-            return 0.0f;
+// Largest magnitude of one channel, or 0 when there is nothing to measure.
+float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int numSamples)
+{
+    if (channel >= buffer.getNumChannels() || numSamples <= 0 || buffer.hasBeenCleared())
+        return 0.0f;
 
-        return buffer.getMagnitude (channel, 0, numSamples);
-    }
+    return buffer.getMagnitude (channel, 0, numSamples);
+}
 }
 
 //==============================================================================
 VelloranAudioProcessor::VelloranAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (
+          BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, createParameterLayout()),
       latencyHandOff ([this] (int latency) { setLatencySamples (latency); })
 {
@@ -52,31 +52,52 @@ dsp::TubeParameters VelloranAudioProcessor::snapshotParameters() const noexcept
     auto isOn = [&value] (Parameter p) { return value (p) >= 0.5f; };
 
     dsp::TubeParameters p;
-    p.drive        = value (Parameter::drive);
-    p.h2           = value (Parameter::h2);
-    p.h3           = value (Parameter::h3);
-    p.h4           = value (Parameter::h4);
-    p.h5           = value (Parameter::h5);
-    p.mix          = value (Parameter::mix);
+    p.drive = value (Parameter::drive);
+    p.h2 = value (Parameter::h2);
+    p.h3 = value (Parameter::h3);
+    p.h4 = value (Parameter::h4);
+    p.h5 = value (Parameter::h5);
+    p.mix = value (Parameter::mix);
     p.outputGainDb = value (Parameter::outputGain);
-    p.warmth       = value (Parameter::warmth);
-    p.tubeEq       = isOn (Parameter::tubeEq);
-    p.autoGain     = isOn (Parameter::autoGain);
+    p.warmth = value (Parameter::warmth);
+    p.tubeEq = isOn (Parameter::tubeEq);
+    p.autoGain = isOn (Parameter::autoGain);
     p.oversample4x = isOn (Parameter::oversample4x);
-    p.bypass       = ! isOn (Parameter::power);
-    p.antiImd      = isOn (Parameter::antiImd);
+    p.bypass = ! isOn (Parameter::power);
+    p.antiImd = isOn (Parameter::antiImd);
     return p;
 }
 
 //==============================================================================
-const juce::String VelloranAudioProcessor::getName() const   { return "Velloran"; }
-double VelloranAudioProcessor::getTailLengthSeconds() const  { return 0.02; }
-bool VelloranAudioProcessor::acceptsMidi() const             { return false; }
-bool VelloranAudioProcessor::producesMidi() const            { return false; }
-bool VelloranAudioProcessor::isMidiEffect() const            { return false; }
+const juce::String VelloranAudioProcessor::getName() const
+{
+    return "Velloran";
+}
+double VelloranAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.02;
+}
+bool VelloranAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool VelloranAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool VelloranAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* VelloranAudioProcessor::createEditor() { return new VelloranAudioProcessorEditor (*this); }
-bool VelloranAudioProcessor::hasEditor() const                     { return true; }
+juce::AudioProcessorEditor* VelloranAudioProcessor::createEditor()
+{
+    return new VelloranAudioProcessorEditor (*this);
+}
+bool VelloranAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
 //==============================================================================
 void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -130,8 +151,7 @@ void VelloranAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, 
 
     for (int start = 0; start < numSamples; start += piece)
     {
-        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                       std::min (piece, numSamples - start));
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, std::min (piece, numSamples - start));
         process (part, bypassedByHost);
     }
 }
@@ -187,8 +207,7 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
 
     if (withTaps && buffer.getNumChannels() > 0 && numSamples > 0)
         analysis.pushFrames (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
-                             { tapStorage[0].data(), tapStorage[1].data(), tapStorage[2].data(), tapStorage[3].data(), tapStorage[4].data() },
-                             numSamples);
+                             { tapStorage[0].data(), tapStorage[1].data(), tapStorage[2].data(), tapStorage[3].data(), tapStorage[4].data() }, numSamples);
 }
 
 //==============================================================================

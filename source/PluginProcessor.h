@@ -18,13 +18,14 @@ namespace velloran
 
 // With JUCE 7 also a VST3 client extension, only so that blocks longer than a
 // VST3 host announced are processed safely (see Vst3BlockSplitter).
+// clang-format off
 class VelloranAudioProcessor : public juce::AudioProcessor
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
                              , public juce::VST3ClientExtensions
 #endif
+// clang-format on
 {
 public:
-
     VelloranAudioProcessor();
     ~VelloranAudioProcessor() override;
 
@@ -77,21 +78,27 @@ public:
     void chooseProgram (int index);
 
     // The levels and analysis frames the editor shows, and the rate they run at.
-    AudioAnalysis& getAnalysis() noexcept { return analysis; }
+    AudioAnalysis& getAnalysis() noexcept
+    {
+        return analysis;
+    }
 
     // Whether setStateInformation would take this block (and not ignore it).
     static bool isRecognisedState (const void* data, int sizeInBytes);
 
     // The parameters, for the editor's attachments and anyone setting them by id.
-    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept
+    {
+        return parameters;
+    }
 
 private:
     juce::AudioProcessorValueTreeState parameters;
     dsp::VelloranEngine engine;
     std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
-    int currentProgram = 0; // as restored, possibly outside the list (see getCurrentProgram)
+    int currentProgram = 0;                                      // as restored, possibly outside the list (see getCurrentProgram)
     LatencyHandOff latencyHandOff;
-    int reportedLatencySamples = -1; // audio thread and prepareToPlay only
+    int reportedLatencySamples = -1;              // audio thread and prepareToPlay only
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
     AudioAnalysis analysis;
     HostBypass hostBypass;

@@ -9,40 +9,40 @@ namespace velloran
 
 namespace
 {
-    // How the parameter tree stores each parameter: <PARAM id="..." value="..."/>.
-    const juce::Identifier paramType { "PARAM" };
-    const juce::Identifier paramIdProperty { "id" };
-    const juce::Identifier paramValueProperty { "value" };
+// How the parameter tree stores each parameter: <PARAM id="..." value="..."/>.
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier paramIdProperty { "id" };
+const juce::Identifier paramValueProperty { "value" };
 
-    void keepFirstOfRepeatedProperties (juce::ValueTree tree)
+void keepFirstOfRepeatedProperties (juce::ValueTree tree)
+{
+    juce::Array<juce::Identifier> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.addIfNotAlreadyThere (tree.getPropertyName (i));
+
+    if (names.size() < tree.getNumProperties())
     {
-        juce::Array<juce::Identifier> names;
-        for (int i = 0; i < tree.getNumProperties(); ++i)
-            names.addIfNotAlreadyThere (tree.getPropertyName (i));
+        juce::Array<juce::var> firstValues;
+        for (const auto& name : names)
+            firstValues.add (tree[name]);
 
-        if (names.size() < tree.getNumProperties())
-        {
-            juce::Array<juce::var> firstValues;
-            for (const auto& name : names)
-                firstValues.add (tree[name]);
-
-            tree.removeAllProperties (nullptr);
-            for (int i = 0; i < names.size(); ++i)
-                tree.setProperty (names[i], firstValues[i], nullptr);
-        }
-
-        for (auto child : tree)
-            keepFirstOfRepeatedProperties (child);
+        tree.removeAllProperties (nullptr);
+        for (int i = 0; i < names.size(); ++i)
+            tree.setProperty (names[i], firstValues[i], nullptr);
     }
 
-    float valueToRestore (const juce::ValueTree& child, const juce::RangedAudioParameter& parameter)
-    {
-        if (! child.hasProperty (paramValueProperty))
-            return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    for (auto child : tree)
+        keepFirstOfRepeatedProperties (child);
+}
 
-        const auto value = (float) stateNumbers::readDouble (child[paramValueProperty].toString());
-        return std::isnan (value) ? 0.0f : value;
-    }
+float valueToRestore (const juce::ValueTree& child, const juce::RangedAudioParameter& parameter)
+{
+    if (! child.hasProperty (paramValueProperty))
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+    const auto value = (float) stateNumbers::readDouble (child[paramValueProperty].toString());
+    return std::isnan (value) ? 0.0f : value;
+}
 }
 
 void prepareRestoredState (juce::ValueTree& restored, const juce::Array<juce::AudioProcessorParameter*>& parameters)

@@ -12,12 +12,30 @@ SwitchParameter::SwitchParameter (const juce::ParameterID& parameterId, const ju
 {
 }
 
-float SwitchParameter::getValue() const            { return value.load (std::memory_order_relaxed); }
-void SwitchParameter::setValue (float newValue)    { value.store (snap (newValue), std::memory_order_relaxed); }
-float SwitchParameter::getDefaultValue() const     { return defaultValue; }
-int SwitchParameter::getNumSteps() const           { return 2; }
-bool SwitchParameter::isDiscrete() const           { return true; }
-bool SwitchParameter::isBoolean() const            { return true; }
+float SwitchParameter::getValue() const
+{
+    return value.load (std::memory_order_relaxed);
+}
+void SwitchParameter::setValue (float newValue)
+{
+    value.store (snap (newValue), std::memory_order_relaxed);
+}
+float SwitchParameter::getDefaultValue() const
+{
+    return defaultValue;
+}
+int SwitchParameter::getNumSteps() const
+{
+    return 2;
+}
+bool SwitchParameter::isDiscrete() const
+{
+    return true;
+}
+bool SwitchParameter::isBoolean() const
+{
+    return true;
+}
 
 juce::String SwitchParameter::getText (float normalised, int) const
 {

@@ -19,7 +19,10 @@ namespace Vst = Steinberg::Vst;
 
 struct Vst3BlockSplitter::Guard final : public Vst::IAudioProcessor
 {
-    explicit Guard (juce::AudioProcessor& p) : processor (p) {}
+    explicit Guard (juce::AudioProcessor& p)
+        : processor (p)
+    {
+    }
 
     // The wrapper's component is the processor's play head and its audio
     // interface at once.
@@ -43,26 +46,25 @@ struct Vst3BlockSplitter::Guard final : public Vst::IAudioProcessor
         return wrapped->queryInterface (queried, obj);
     }
 
-    Steinberg::uint32 PLUGIN_API addRef() override  { return wrapped->addRef(); }
+    Steinberg::uint32 PLUGIN_API addRef() override { return wrapped->addRef(); }
     Steinberg::uint32 PLUGIN_API release() override { return wrapped->release(); }
 
     //==============================================================================
-    Steinberg::tresult PLUGIN_API setBusArrangements (Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
-                                                      Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override
+    Steinberg::tresult PLUGIN_API setBusArrangements (Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns, Vst::SpeakerArrangement* outputs,
+                                                      Steinberg::int32 numOuts) override
     {
         return wrapped->setBusArrangements (inputs, numIns, outputs, numOuts);
     }
 
-    Steinberg::tresult PLUGIN_API getBusArrangement (Vst::BusDirection dir, Steinberg::int32 index,
-                                                     Vst::SpeakerArrangement& arrangement) override
+    Steinberg::tresult PLUGIN_API getBusArrangement (Vst::BusDirection dir, Steinberg::int32 index, Vst::SpeakerArrangement& arrangement) override
     {
         return wrapped->getBusArrangement (dir, index, arrangement);
     }
 
     Steinberg::tresult PLUGIN_API canProcessSampleSize (Steinberg::int32 size) override { return wrapped->canProcessSampleSize (size); }
-    Steinberg::uint32 PLUGIN_API getLatencySamples() override                          { return wrapped->getLatencySamples(); }
-    Steinberg::tresult PLUGIN_API setProcessing (Steinberg::TBool state) override      { return wrapped->setProcessing (state); }
-    Steinberg::uint32 PLUGIN_API getTailSamples() override                             { return wrapped->getTailSamples(); }
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override { return wrapped->getLatencySamples(); }
+    Steinberg::tresult PLUGIN_API setProcessing (Steinberg::TBool state) override { return wrapped->setProcessing (state); }
+    Steinberg::uint32 PLUGIN_API getTailSamples() override { return wrapped->getTailSamples(); }
 
     Steinberg::tresult PLUGIN_API setupProcessing (Vst::ProcessSetup& setup) override
     {
@@ -150,8 +152,8 @@ private:
     }
 
     // Copies of the host's buses whose channel pointers start offset samples in.
-    Vst::AudioBusBuffers* offsetBuses (Vst::AudioBusBuffers* buses, Steinberg::int32 count, Steinberg::int32 offset,
-                                       Buses& pieceBuses, Channels& pieceChannels) const
+    Vst::AudioBusBuffers* offsetBuses (Vst::AudioBusBuffers* buses, Steinberg::int32 count, Steinberg::int32 offset, Buses& pieceBuses,
+                                       Channels& pieceChannels) const
     {
         if (buses == nullptr)
             return nullptr;
@@ -206,7 +208,10 @@ private:
 };
 
 //==============================================================================
-Vst3BlockSplitter::Vst3BlockSplitter (juce::AudioProcessor& processor) : guard (std::make_unique<Guard> (processor)) {}
+Vst3BlockSplitter::Vst3BlockSplitter (juce::AudioProcessor& processor)
+    : guard (std::make_unique<Guard> (processor))
+{
+}
 Vst3BlockSplitter::~Vst3BlockSplitter() = default;
 
 int32_t Vst3BlockSplitter::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)

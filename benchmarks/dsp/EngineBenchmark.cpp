@@ -53,8 +53,7 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd, bo
 
     // As with the editor open: the clean share and each harmonic order.
     std::vector<std::vector<float>> tapStorage (5, std::vector<float> (blockLength));
-    velloran::dsp::HarmonicTapBuffers taps { tapStorage[0].data(), tapStorage[1].data(), tapStorage[2].data(),
-                                             tapStorage[3].data(), tapStorage[4].data() };
+    velloran::dsp::HarmonicTapBuffers taps { tapStorage[0].data(), tapStorage[1].data(), tapStorage[2].data(), tapStorage[3].data(), tapStorage[4].data() };
     int position = 0;
 
     for (auto _ : state)
@@ -71,9 +70,9 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd, bo
     const double samples = double (state.iterations()) * blockSize;
     state.counters["ns_per_stereo_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_real_time"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    VelloranEngine::forceInstructionSet (VelloranEngine::supportsInstructionSet (InstructionSet::avx512) ? InstructionSet::avx512
-                                         : VelloranEngine::supportsInstructionSet (InstructionSet::avx2) ? InstructionSet::avx2
-                                                                                                         : InstructionSet::sse2);
+    VelloranEngine::forceInstructionSet (VelloranEngine::supportsInstructionSet (InstructionSet::avx512)     ? InstructionSet::avx512
+                                             : VelloranEngine::supportsInstructionSet (InstructionSet::avx2) ? InstructionSet::avx2
+                                                                                                             : InstructionSet::sse2);
 }
 
 // Every block size with every instruction set, widest first.
@@ -85,15 +84,27 @@ void blockSizes (benchmark::internal::Benchmark* b, std::initializer_list<int> s
             b->Args ({ size, isa });
 }
 
-void BM_Default4xAntiImd (benchmark::State& s) { processStereo (s, true, true); }
-void BM_Default4xAntiImdWithTaps (benchmark::State& s) { processStereo (s, true, true, true); }
-void BM_4xFullBand (benchmark::State& s) { processStereo (s, true, false); }
-void BM_HostRateAntiImd (benchmark::State& s) { processStereo (s, false, true); }
+void BM_Default4xAntiImd (benchmark::State& s)
+{
+    processStereo (s, true, true);
+}
+void BM_Default4xAntiImdWithTaps (benchmark::State& s)
+{
+    processStereo (s, true, true, true);
+}
+void BM_4xFullBand (benchmark::State& s)
+{
+    processStereo (s, true, false);
+}
+void BM_HostRateAntiImd (benchmark::State& s)
+{
+    processStereo (s, false, true);
+}
 
-BENCHMARK (BM_Default4xAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512, 64 }); })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Default4xAntiImdWithTaps)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_4xFullBand)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_HostRateAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512 }); })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Default4xAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512, 64 }); }) -> Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Default4xAntiImdWithTaps)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_4xFullBand)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostRateAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
 
 } // namespace
 

@@ -60,8 +60,14 @@ void processorBlocks (benchmark::State& state, bool editorOpen)
     state.counters["x_real_time"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
-void BM_ProcessorEditorOpen (benchmark::State& state) { processorBlocks (state, true); }
-void BM_ProcessorEditorClosed (benchmark::State& state) { processorBlocks (state, false); }
+void BM_ProcessorEditorOpen (benchmark::State& state)
+{
+    processorBlocks (state, true);
+}
+void BM_ProcessorEditorClosed (benchmark::State& state)
+{
+    processorBlocks (state, false);
+}
 
 BENCHMARK (BM_ProcessorEditorOpen)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessorEditorClosed)->Unit (benchmark::kMicrosecond);

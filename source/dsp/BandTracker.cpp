@@ -8,48 +8,56 @@ namespace velloran::dsp
 {
 namespace
 {
-    struct Section
+struct Section
+{
+    const BiquadCoefficients& c;
+    LanePair z1, z2;
+
+    Section (const BiquadCoefficients& coefficients, const SectionLanes& s)
+        : c (coefficients),
+          z1 (loadLanes (s.z1)),
+          z2 (loadLanes (s.z2))
     {
-        const BiquadCoefficients& c;
-        LanePair z1, z2;
+    }
 
-        Section (const BiquadCoefficients& coefficients, const SectionLanes& s)
-            : c (coefficients), z1 (loadLanes (s.z1)), z2 (loadLanes (s.z2)) {}
-
-        VELLORAN_INLINE LanePair process (LanePair x)
-        {
-            const LanePair y = x * c.b0 + z1;
-            z1 = x * c.b1 - y * c.a1 + z2;
-            z2 = x * c.b2 - y * c.a2;
-            return y;
-        }
-
-        void storeTo (SectionLanes& s) const
-        {
-            storeLanes (s.z1, z1);
-            storeLanes (s.z2, z2);
-        }
-    };
-
-    struct Follower
+    VELLORAN_INLINE LanePair process (LanePair x)
     {
-        LanePair ms1, ms2;
+        const LanePair y = x * c.b0 + z1;
+        z1 = x * c.b1 - y * c.a1 + z2;
+        z2 = x * c.b2 - y * c.a2;
+        return y;
+    }
 
-        explicit Follower (const MeanSquareLanes& s) : ms1 (loadLanes (s.ms1)), ms2 (loadLanes (s.ms2)) {}
+    void storeTo (SectionLanes& s) const
+    {
+        storeLanes (s.z1, z1);
+        storeLanes (s.z2, z2);
+    }
+};
 
-        VELLORAN_INLINE LanePair step (LanePair x, double coeff)
-        {
-            ms1 = ms1 + (x * x - ms1) * coeff;
-            ms2 = ms2 + (ms1 - ms2) * coeff;
-            return ms2;
-        }
+struct Follower
+{
+    LanePair ms1, ms2;
 
-        void storeTo (MeanSquareLanes& s) const
-        {
-            storeLanes (s.ms1, ms1);
-            storeLanes (s.ms2, ms2);
-        }
-    };
+    explicit Follower (const MeanSquareLanes& s)
+        : ms1 (loadLanes (s.ms1)),
+          ms2 (loadLanes (s.ms2))
+    {
+    }
+
+    VELLORAN_INLINE LanePair step (LanePair x, double coeff)
+    {
+        ms1 = ms1 + (x * x - ms1) * coeff;
+        ms2 = ms2 + (ms1 - ms2) * coeff;
+        return ms2;
+    }
+
+    void storeTo (MeanSquareLanes& s) const
+    {
+        storeLanes (s.ms1, ms1);
+        storeLanes (s.ms2, ms2);
+    }
+};
 }
 
 void trackBandsInLanePairs (BandTrackerState& s, const double* input, int numSteps, bool antiImd, const BandTrackerOutput& out)

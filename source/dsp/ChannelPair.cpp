@@ -9,33 +9,43 @@ namespace velloran::dsp
 {
 namespace
 {
-    // Non-finite input is processed as silence so no filter history is poisoned.
-    double sanitise (float sample)
-    {
-        const double x = static_cast<double> (sample);
-        return std::isfinite (x) ? x : 0.0;
-    }
+// Non-finite input is processed as silence so no filter history is poisoned.
+double sanitise (float sample)
+{
+    const double x = static_cast<double> (sample);
+    return std::isfinite (x) ? x : 0.0;
+}
 
-    // Keeps decaying tails out of the denormal range.
-    LanePair flushTiny (LanePair y)
-    {
-        return select (absOf (y) < LanePair (1.0e-20), LanePair (0.0), y);
-    }
+// Keeps decaying tails out of the denormal range.
+LanePair flushTiny (LanePair y)
+{
+    return select (absOf (y) < LanePair (1.0e-20), LanePair (0.0), y);
+}
 
-    NonlinearParameters hostRateParameters (const ParameterTrack& t, bool antiImd)
-    {
-        const auto spread = [] (const ScratchArray& a) { return ParameterLane { a.data(), 1 }; };
-        return { spread (t.spreadWeights[0]), spread (t.spreadWeights[1]), spread (t.spreadWeights[2]),
-                 spread (t.spreadWeights[3]), spread (t.spreadNormalisation), spread (t.spreadMix), antiImd };
-    }
+NonlinearParameters hostRateParameters (const ParameterTrack& t, bool antiImd)
+{
+    const auto spread = [] (const ScratchArray& a) { return ParameterLane { a.data(), 1 }; };
+    return { spread (t.spreadWeights[0]),
+             spread (t.spreadWeights[1]),
+             spread (t.spreadWeights[2]),
+             spread (t.spreadWeights[3]),
+             spread (t.spreadNormalisation),
+             spread (t.spreadMix),
+             antiImd };
+}
 
-    // At four times the rate a host sample is four steps of two lanes: 8 elements per value.
-    NonlinearParameters fourTimesParameters (const ParameterTrack& t, bool antiImd)
-    {
-        const auto perHostSample = [] (const ScratchArray& a) { return ParameterLane { a.data(), 8 }; };
-        return { perHostSample (t.weights[0]), perHostSample (t.weights[1]), perHostSample (t.weights[2]),
-                 perHostSample (t.weights[3]), perHostSample (t.normalisation), perHostSample (t.mix), antiImd };
-    }
+// At four times the rate a host sample is four steps of two lanes: 8 elements per value.
+NonlinearParameters fourTimesParameters (const ParameterTrack& t, bool antiImd)
+{
+    const auto perHostSample = [] (const ScratchArray& a) { return ParameterLane { a.data(), 8 }; };
+    return { perHostSample (t.weights[0]),
+             perHostSample (t.weights[1]),
+             perHostSample (t.weights[2]),
+             perHostSample (t.weights[3]),
+             perHostSample (t.normalisation),
+             perHostSample (t.mix),
+             antiImd };
+}
 }
 
 void PairScratch::resize (std::size_t numSamples)
@@ -71,8 +81,8 @@ void ChannelPair::process (float* first, float* second, int numSamples, const Pa
     if (context.oversample4x)
     {
         context.kernels.upsample (oversampler, input, numSamples, scratch.oversampled.data());
-        fourTimesStage.process (scratch.oversampled.data(), 4 * numSamples, fourTimesParameters (context.track, context.antiImd),
-                                context.kernels, scratch.stage);
+        fourTimesStage.process (scratch.oversampled.data(), 4 * numSamples, fourTimesParameters (context.track, context.antiImd), context.kernels,
+                                scratch.stage);
         context.kernels.downsample (oversampler, scratch.stage.wet.data(), numSamples, scratch.output.data());
     }
     else
@@ -93,8 +103,8 @@ void ChannelPair::addTaps (int numSamples, bool hasSecond, const PairBlockContex
 {
     const auto& track = context.track;
     const double* dry = context.oversample4x ? scratch.oversampled.data() : scratch.input.data();
-    const double* sources[5] = { dry, scratch.stage.harmonics[0].data(), scratch.stage.harmonics[1].data(),
-                                 scratch.stage.harmonics[2].data(), scratch.stage.harmonics[3].data() };
+    const double* sources[5] = { dry, scratch.stage.harmonics[0].data(), scratch.stage.harmonics[1].data(), scratch.stage.harmonics[2].data(),
+                                 scratch.stage.harmonics[3].data() };
 
     for (int k = 0; k < 5; ++k)
     {
@@ -123,8 +133,7 @@ void ChannelPair::addTaps (int numSamples, bool hasSecond, const PairBlockContex
 }
 
 // Tube EQ (redesigned every 16 samples), output gain, tiny-value flush, float output.
-void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context,
-                                    const PairScratch& scratch)
+void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context, const PairScratch& scratch)
 {
     const double* eqAmount = context.track.eqAmount.data();
     const double* gain = context.track.outputGain.data();

@@ -9,7 +9,6 @@
 #include "ParameterSmoother.h"
 #include "TubeEq.h"
 
-
 namespace velloran::dsp
 {
 
@@ -20,7 +19,7 @@ struct PairBlockContext
     const TubeEqCoefficients* eqSegments; // one design per 16 samples
     const VectorKernels& kernels;
     bool oversample4x, antiImd;
-    double* tapSums[5];                   // null when no taps are wanted
+    double* tapSums[5]; // null when no taps are wanted
 };
 
 struct PairScratch

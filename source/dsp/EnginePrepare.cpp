@@ -10,33 +10,36 @@ namespace velloran::dsp
 namespace
 {
 
-    // Pieces of at most this many samples keep the block arrays in cache; a
-    // multiple of 16 keeps the EQ redesign on the same samples in every piece.
-    constexpr int largestPiece = 128;
+// Pieces of at most this many samples keep the block arrays in cache; a
+// multiple of 16 keeps the EQ redesign on the same samples in every piece.
+constexpr int largestPiece = 128;
 
-    // One-pole smoothing coefficient for a time constant in seconds.
-    double timeConstantCoeff (double seconds, double rate) { return 1.0 - std::exp (-1.0 / (seconds * rate)); }
+// One-pole smoothing coefficient for a time constant in seconds.
+double timeConstantCoeff (double seconds, double rate)
+{
+    return 1.0 - std::exp (-1.0 / (seconds * rate));
+}
 
-    // One-pole low-pass coefficient at a corner held below 0.45 of the rate.
-    double lowPassCoeff (double cornerHz, double rate)
-    {
-        return 1.0 - std::exp (std::min (0.45 * rate, cornerHz) * (-twoPi) / rate);
-    }
+// One-pole low-pass coefficient at a corner held below 0.45 of the rate.
+double lowPassCoeff (double cornerHz, double rate)
+{
+    return 1.0 - std::exp (std::min (0.45 * rate, cornerHz) * (-twoPi) / rate);
+}
 
-    template <typename T>
-    void clearBand (VelloranEngine::HarmonicBandStateT<T>& band)
-    {
-        band.h2BlockPrevIn = band.h2BlockPrevOut = T {};
-        band.h4BlockPrevIn = band.h4BlockPrevOut = T {};
-        band.envelopeMs1 = band.envelopeMs2 = T {};
-    }
+template <typename T>
+void clearBand (VelloranEngine::HarmonicBandStateT<T>& band)
+{
+    band.h2BlockPrevIn = band.h2BlockPrevOut = T {};
+    band.h4BlockPrevIn = band.h4BlockPrevOut = T {};
+    band.envelopeMs1 = band.envelopeMs2 = T {};
+}
 
-    // Tube EQ amount implied by the current record: warmth x mix when the EQ is on.
-    double eqAmountFor (const TubeParameters& p)
-    {
-        double amount = p.bypass ? 0.0 : static_cast<double> (p.mix);
-        return p.tubeEq ? amount * static_cast<double> (p.warmth) : 0.0;
-    }
+// Tube EQ amount implied by the current record: warmth x mix when the EQ is on.
+double eqAmountFor (const TubeParameters& p)
+{
+    double amount = p.bypass ? 0.0 : static_cast<double> (p.mix);
+    return p.tubeEq ? amount * static_cast<double> (p.warmth) : 0.0;
+}
 }
 
 //==============================================================================

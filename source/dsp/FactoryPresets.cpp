@@ -6,34 +6,37 @@ namespace velloran::dsp
 {
 namespace
 {
-    // drive, h2, h3, h4, h5, mix, output dB, warmth, tube EQ; every voicing has
-    // auto-gain, 4x and anti-IMD on, power on and 0 dB output.
-    TubeParameters voicing (float drive, float h2, float h3, float h4, float h5, float mix, float warmth, bool tubeEq)
-    {
-        TubeParameters p;
-        p.drive = drive;
-        p.h2 = h2;
-        p.h3 = h3;
-        p.h4 = h4;
-        p.h5 = h5;
-        p.mix = mix;
-        p.outputGainDb = 0.0f;
-        p.warmth = warmth;
-        p.tubeEq = tubeEq;
-        p.autoGain = true;
-        p.oversample4x = true;
-        p.bypass = false;
-        p.antiImd = true;
-        return p;
-    }
+// drive, h2, h3, h4, h5, mix, output dB, warmth, tube EQ; every voicing has
+// auto-gain, 4x and anti-IMD on, power on and 0 dB output.
+TubeParameters voicing (float drive, float h2, float h3, float h4, float h5, float mix, float warmth, bool tubeEq)
+{
+    TubeParameters p;
+    p.drive = drive;
+    p.h2 = h2;
+    p.h3 = h3;
+    p.h4 = h4;
+    p.h5 = h5;
+    p.mix = mix;
+    p.outputGainDb = 0.0f;
+    p.warmth = warmth;
+    p.tubeEq = tubeEq;
+    p.autoGain = true;
+    p.oversample4x = true;
+    p.bypass = false;
+    p.antiImd = true;
+    return p;
+}
 
-    double clampUnit (double v) { return std::clamp (v, 0.0, 1.0); }
+double clampUnit (double v)
+{
+    return std::clamp (v, 0.0, 1.0);
+}
 
-    // Like std::clamp, but NaN (which compares false with everything) becomes the lower bound.
-    float clampField (float v, float lower, float upper)
-    {
-        return v >= lower ? std::min (v, upper) : lower;
-    }
+// Like std::clamp, but NaN (which compares false with everything) becomes the lower bound.
+float clampField (float v, float lower, float upper)
+{
+    return v >= lower ? std::min (v, upper) : lower;
+}
 }
 
 const std::vector<TubePreset>& VelloranEngine::getFactoryPresets()

@@ -10,38 +10,38 @@ namespace velloran::dsp::filterDesign
 namespace
 {
 
-    struct Butterworth
-    {
-        double c, alpha, k;
-    };
+struct Butterworth
+{
+    double c, alpha, k;
+};
 
-    // Shared part of the cookbook low- and high-pass at Q = 1/sqrt(2); corners
-    // are held below 0.45 of the rate so low rates stay stable.
-    Butterworth butterworthTerms (double cornerHz, double rate)
-    {
-        const double fc = std::min (0.45 * rate, cornerHz);
-        const double w0 = twoPi * fc / rate;
-        const double s = std::sin (w0);
-        const double c = std::cos (w0);
-        const double alpha = s / std::sqrt (2.0);
-        return { c, alpha, 1.0 / (1.0 + alpha) };
-    }
+// Shared part of the cookbook low- and high-pass at Q = 1/sqrt(2); corners
+// are held below 0.45 of the rate so low rates stay stable.
+Butterworth butterworthTerms (double cornerHz, double rate)
+{
+    const double fc = std::min (0.45 * rate, cornerHz);
+    const double w0 = twoPi * fc / rate;
+    const double s = std::sin (w0);
+    const double c = std::cos (w0);
+    const double alpha = s / std::sqrt (2.0);
+    return { c, alpha, 1.0 / (1.0 + alpha) };
+}
 
-    struct ShelfTerms
-    {
-        double a, c, t;
-    };
+struct ShelfTerms
+{
+    double a, c, t;
+};
 
-    ShelfTerms shelfTerms (double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate)
-    {
-        const double a = std::pow (10.0, gainDb / 40.0);
-        const double f0 = std::min (0.45 * rate, cornerHz);
-        const double w0 = twoPi * f0 / rate;
-        const double s = std::sin (w0);
-        const double c = std::cos (w0);
-        const double t = s * 0.5 * std::sqrt ((1.0 / a + a) * inverseSlopeMinusOne + 2.0) * (2.0 * std::sqrt (a));
-        return { a, c, t };
-    }
+ShelfTerms shelfTerms (double cornerHz, double gainDb, double inverseSlopeMinusOne, double rate)
+{
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double f0 = std::min (0.45 * rate, cornerHz);
+    const double w0 = twoPi * f0 / rate;
+    const double s = std::sin (w0);
+    const double c = std::cos (w0);
+    const double t = s * 0.5 * std::sqrt ((1.0 / a + a) * inverseSlopeMinusOne + 2.0) * (2.0 * std::sqrt (a));
+    return { a, c, t };
+}
 }
 
 void butterworthLowPass (BiquadSection& section, double cornerHz, double rate)

@@ -8,77 +8,78 @@ namespace velloran::dsp
 {
 namespace
 {
-    // One path with its states held in locals through a block.
-    template <int Length>
-    struct Path
+// One path with its states held in locals through a block.
+template <int Length>
+struct Path
+{
+    const double* coefficient;
+    LanePair x1[Length], y1[Length];
+
+    explicit Path (const double* coefficients, const AllpassLanes* lanes)
+        : coefficient (coefficients)
     {
-        const double* coefficient;
-        LanePair x1[Length], y1[Length];
-
-        explicit Path (const double* coefficients, const AllpassLanes* lanes) : coefficient (coefficients)
+        for (int i = 0; i < Length; ++i)
         {
-            for (int i = 0; i < Length; ++i)
-            {
-                x1[i] = loadLanes (lanes[i].x1);
-                y1[i] = loadLanes (lanes[i].y1);
-            }
-        }
-
-        VELLORAN_INLINE LanePair process (LanePair v)
-        {
-            for (int i = 0; i < Length; ++i)
-            {
-                const LanePair y = (v - y1[i]) * coefficient[i] + x1[i];
-                x1[i] = v;
-                y1[i] = y;
-                v = y;
-            }
-            return v;
-        }
-
-        void storeTo (AllpassLanes* lanes) const
-        {
-            for (int i = 0; i < Length; ++i)
-            {
-                storeLanes (lanes[i].x1, x1[i]);
-                storeLanes (lanes[i].y1, y1[i]);
-            }
-        }
-    };
-
-    template <int N>
-    struct Halfband
-    {
-        HalfbandLanes<N>& state;
-        Path<N / 2> a { state.coefficientA, state.pathA }, b { state.coefficientB, state.pathB };
-
-        ~Halfband()
-        {
-            a.storeTo (state.pathA);
-            b.storeTo (state.pathB);
-        }
-    };
-
-    template <int N, std::size_t M>
-    void prepareHalfband (HalfbandLanes<N>& h, const std::array<double, M>& coefficients)
-    {
-        static_assert (N == int (M));
-        h = {};
-        for (int i = 0; i < N / 2; ++i)
-        {
-            h.coefficientA[i] = coefficients[size_t (2 * i)];
-            h.coefficientB[i] = coefficients[size_t (2 * i + 1)];
+            x1[i] = loadLanes (lanes[i].x1);
+            y1[i] = loadLanes (lanes[i].y1);
         }
     }
 
-    template <int N>
-    void clearHalfband (HalfbandLanes<N>& h)
+    VELLORAN_INLINE LanePair process (LanePair v)
     {
-        for (auto& stage : h.pathA)
-            stage = {};
-        for (auto& stage : h.pathB)
-            stage = {};
+        for (int i = 0; i < Length; ++i)
+        {
+            const LanePair y = (v - y1[i]) * coefficient[i] + x1[i];
+            x1[i] = v;
+            y1[i] = y;
+            v = y;
+        }
+        return v;
     }
+
+    void storeTo (AllpassLanes* lanes) const
+    {
+        for (int i = 0; i < Length; ++i)
+        {
+            storeLanes (lanes[i].x1, x1[i]);
+            storeLanes (lanes[i].y1, y1[i]);
+        }
+    }
+};
+
+template <int N>
+struct Halfband
+{
+    HalfbandLanes<N>& state;
+    Path<N / 2> a { state.coefficientA, state.pathA }, b { state.coefficientB, state.pathB };
+
+    ~Halfband()
+    {
+        a.storeTo (state.pathA);
+        b.storeTo (state.pathB);
+    }
+};
+
+template <int N, std::size_t M>
+void prepareHalfband (HalfbandLanes<N>& h, const std::array<double, M>& coefficients)
+{
+    static_assert (N == int (M));
+    h = {};
+    for (int i = 0; i < N / 2; ++i)
+    {
+        h.coefficientA[i] = coefficients[size_t (2 * i)];
+        h.coefficientB[i] = coefficients[size_t (2 * i + 1)];
+    }
+}
+
+template <int N>
+void clearHalfband (HalfbandLanes<N>& h)
+{
+    for (auto& stage : h.pathA)
+        stage = {};
+    for (auto& stage : h.pathB)
+        stage = {};
+}
 }
 
 void upsampleInLanePairs (HalfbandOversamplerState& s, const double* input, int numSamples, double* output)

@@ -8,30 +8,38 @@ namespace velloran::dsp
 {
 namespace
 {
-    struct DcBlocker
+struct DcBlocker
+{
+    const double a, gain;
+    LanePair prevIn, prevOut;
+
+    DcBlocker (const HarmonicSumState& s, const DcBlockerLanes& lanes)
+        : a (s.dcPole),
+          gain (s.dcInputGain),
+          prevIn (loadLanes (lanes.prevIn)),
+          prevOut (loadLanes (lanes.prevOut))
     {
-        const double a, gain;
-        LanePair prevIn, prevOut;
+    }
 
-        DcBlocker (const HarmonicSumState& s, const DcBlockerLanes& lanes)
-            : a (s.dcPole), gain (s.dcInputGain), prevIn (loadLanes (lanes.prevIn)), prevOut (loadLanes (lanes.prevOut)) {}
+    VELLORAN_INLINE LanePair step (LanePair in)
+    {
+        const LanePair y = prevOut * a + (in - prevIn) * gain;
+        prevIn = in;
+        prevOut = y;
+        return y;
+    }
 
-        VELLORAN_INLINE LanePair step (LanePair in)
-        {
-            const LanePair y = prevOut * a + (in - prevIn) * gain;
-            prevIn = in;
-            prevOut = y;
-            return y;
-        }
+    void storeTo (DcBlockerLanes& lanes) const
+    {
+        storeLanes (lanes.prevIn, prevIn);
+        storeLanes (lanes.prevOut, prevOut);
+    }
+};
 
-        void storeTo (DcBlockerLanes& lanes) const
-        {
-            storeLanes (lanes.prevIn, prevIn);
-            storeLanes (lanes.prevOut, prevOut);
-        }
-    };
-
-    LanePair at (const double* array, int e) { return loadLanes (array + e); }
+LanePair at (const double* array, int e)
+{
+    return loadLanes (array + e);
+}
 }
 
 void sumHarmonicsInLanePairs (HarmonicSumState& s, const HarmonicSumArrays& in, int numSteps, bool antiImd)
@@ -71,8 +79,7 @@ void sumHarmonicsInLanePairs (HarmonicSumState& s, const HarmonicSumArrays& in, 
         for (int t = 0; t < numSteps; ++t)
         {
             const int e = 2 * t;
-            const LanePair used[4] = { second.step (at (in.raw2[0], e)), at (in.h3[0], e), fourth.step (at (in.raw4[0], e)),
-                                       at (in.h5[0], e) };
+            const LanePair used[4] = { second.step (at (in.raw2[0], e)), at (in.h3[0], e), fourth.step (at (in.raw4[0], e)), at (in.h5[0], e) };
             for (int k = 0; k < 4; ++k)
             {
                 smooth (k, used[k]);

@@ -16,47 +16,47 @@ namespace instructionSets
 {
 namespace
 {
-    bool cpuHas (InstructionSet set)
-    {
+bool cpuHas (InstructionSet set)
+{
 #if VELLORAN_X86_KERNEL_TARGETS
-        __builtin_cpu_init();
-        switch (set)
-        {
-            case InstructionSet::sse2: return true;
-            case InstructionSet::avx2: return __builtin_cpu_supports ("avx2") != 0;
-            case InstructionSet::avx512: return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
-        }
-        return false;
+    __builtin_cpu_init();
+    switch (set)
+    {
+        case InstructionSet::sse2: return true;
+        case InstructionSet::avx2: return __builtin_cpu_supports ("avx2") != 0;
+        case InstructionSet::avx512: return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
+    }
+    return false;
 #else
-        return set == InstructionSet::sse2;
+    return set == InstructionSet::sse2;
 #endif
-    }
+}
 
-    const VectorKernels* kernelsFor (InstructionSet set)
+const VectorKernels* kernelsFor (InstructionSet set)
+{
+    switch (set)
     {
-        switch (set)
-        {
-            case InstructionSet::sse2: return &sse2Kernels();
-            case InstructionSet::avx2: return avx2Kernels();
-            case InstructionSet::avx512: return avx512Kernels();
-        }
-        return nullptr;
+        case InstructionSet::sse2: return &sse2Kernels();
+        case InstructionSet::avx2: return avx2Kernels();
+        case InstructionSet::avx512: return avx512Kernels();
     }
+    return nullptr;
+}
 
-    InstructionSet detectBest()
-    {
-        for (auto set : { InstructionSet::avx512, InstructionSet::avx2 })
-            if (isSupported (set))
-                return set;
-        return InstructionSet::sse2;
-    }
+InstructionSet detectBest()
+{
+    for (auto set : { InstructionSet::avx512, InstructionSet::avx2 })
+        if (isSupported (set))
+            return set;
+    return InstructionSet::sse2;
+}
 
-    // Chosen once; a test may force another level between blocks.
-    std::atomic<InstructionSet>& current()
-    {
-        static std::atomic<InstructionSet> set { best() };
-        return set;
-    }
+// Chosen once; a test may force another level between blocks.
+std::atomic<InstructionSet>& current()
+{
+    static std::atomic<InstructionSet> set { best() };
+    return set;
+}
 }
 
 InstructionSet best()

@@ -28,8 +28,7 @@ void NonlinearBlock::clear()
     clearHarmonicSum (harmonicSum);
 }
 
-void NonlinearBlock::process (const double* input, int numSteps, const NonlinearParameters& parameters,
-                              const VectorKernels& kernels, NonlinearScratch& scratch)
+void NonlinearBlock::process (const double* input, int numSteps, const NonlinearParameters& parameters, const VectorKernels& kernels, NonlinearScratch& scratch)
 {
     const int elements = 2 * numSteps;
     trackBands (input, numSteps, parameters.antiImd, kernels, scratch);
@@ -48,8 +47,7 @@ void NonlinearBlock::process (const double* input, int numSteps, const Nonlinear
     kernels.plateCeilingAndMix (mix);
 }
 
-void NonlinearBlock::trackBands (const double* input, int numSteps, bool antiImd, const VectorKernels& kernels,
-                                 NonlinearScratch& scratch)
+void NonlinearBlock::trackBands (const double* input, int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch)
 {
     const BandTrackerOutput out { scratch.referenceEnvelope.data(),
                                   { scratch.band[0].data(), scratch.band[1].data(), scratch.band[2].data() },
@@ -57,8 +55,8 @@ void NonlinearBlock::trackBands (const double* input, int numSteps, bool antiImd
     kernels.trackBands (tracker, input, numSteps, antiImd, out);
 }
 
-void NonlinearBlock::shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters,
-                                 const VectorKernels& kernels, NonlinearScratch& scratch)
+void NonlinearBlock::shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters, const VectorKernels& kernels,
+                                 NonlinearScratch& scratch)
 {
     BandShapingArguments a {};
     a.referenceEnvelope = scratch.referenceEnvelope.data();

@@ -24,11 +24,11 @@ struct NonlinearParameters
 struct NonlinearScratch
 {
     ScratchArray referenceEnvelope;
-    ScratchArray band[3];         // low, mid, high
-    ScratchArray meanSquare[3];   // per band, or the full band in slot 0
+    ScratchArray band[3];       // low, mid, high
+    ScratchArray meanSquare[3]; // per band, or the full band in slot 0
     ScratchArray raw2[3], raw4[3], h3[3], h5[3];
-    ScratchArray harmonics[4];    // the harmonic signals used, orders 2 to 5
-    ScratchArray wet;             // the stage's output
+    ScratchArray harmonics[4]; // the harmonic signals used, orders 2 to 5
+    ScratchArray wet;          // the stage's output
 
     void resize (std::size_t elements);
 };
@@ -41,13 +41,11 @@ public:
 
     // Runs numSteps time steps of the lanes in `input` (element 2t + lane);
     // the result is in scratch.wet, the harmonics used in scratch.harmonics.
-    void process (const double* input, int numSteps, const NonlinearParameters& parameters,
-                  const VectorKernels& kernels, NonlinearScratch& scratch);
+    void process (const double* input, int numSteps, const NonlinearParameters& parameters, const VectorKernels& kernels, NonlinearScratch& scratch);
 
 private:
     void trackBands (const double* input, int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch);
-    void shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters,
-                     const VectorKernels& kernels, NonlinearScratch& scratch);
+    void shapeBands (const double* input, int numSteps, const NonlinearParameters& parameters, const VectorKernels& kernels, NonlinearScratch& scratch);
     void sumHarmonics (int numSteps, bool antiImd, const VectorKernels& kernels, NonlinearScratch& scratch);
 
     BandTrackerState tracker;

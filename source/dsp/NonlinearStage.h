@@ -12,52 +12,52 @@ namespace velloran::dsp
 
 namespace detail
 {
-    // Identity up to the knee, then a tanh shoulder of the given width with slope 1 at the knee.
-    inline double softKnee (double x, double knee, double width)
-    {
-        const double magnitude = std::abs (x);
-        if (magnitude <= knee)
-            return x;
+// Identity up to the knee, then a tanh shoulder of the given width with slope 1 at the knee.
+inline double softKnee (double x, double knee, double width)
+{
+    const double magnitude = std::abs (x);
+    if (magnitude <= knee)
+        return x;
 
-        const double sign = x >= 0.0 ? 1.0 : -1.0;
-        return sign * (knee + width * std::tanh ((magnitude - knee) / width));
-    }
+    const double sign = x >= 0.0 ? 1.0 : -1.0;
+    return sign * (knee + width * std::tanh ((magnitude - knee) / width));
+}
 
-    // tanh is needed only above the knee; lanes take the scalar path only then.
-    template <typename T>
-    T softKneeLanes (T x, double knee, double width)
-    {
-        if (allOf (absOf (x) <= T (knee)))
-            return x;
-        return perLane (x, [=] (double v) { return softKnee (v, knee, width); });
-    }
+// tanh is needed only above the knee; lanes take the scalar path only then.
+template <typename T>
+T softKneeLanes (T x, double knee, double width)
+{
+    if (allOf (absOf (x) <= T (knee)))
+        return x;
+    return perLane (x, [=] (double v) { return softKnee (v, knee, width); });
+}
 
-    // One-pole DC blocker: y = a * prevOut + (in - prevIn) * ((1 + a) * 0.5).
-    template <typename T>
-    VELLORAN_INLINE T blockDc (T in, double a, T& prevIn, T& prevOut)
-    {
-        const T y = prevOut * a + (in - prevIn) * ((1.0 + a) * 0.5);
-        prevIn = in;
-        prevOut = y;
-        return y;
-    }
+// One-pole DC blocker: y = a * prevOut + (in - prevIn) * ((1 + a) * 0.5).
+template <typename T>
+VELLORAN_INLINE T blockDc (T in, double a, T& prevIn, T& prevOut)
+{
+    const T y = prevOut * a + (in - prevIn) * ((1.0 + a) * 0.5);
+    prevIn = in;
+    prevOut = y;
+    return y;
+}
 
-    // Two cascaded one-pole smoothers of the squared signal; returns the peak estimate sqrt(2 * ms).
-    template <typename T>
-    VELLORAN_INLINE T trackEnvelope (T x, double coeff, T& ms1, T& ms2)
-    {
-        ms1 = ms1 + (x * x - ms1) * coeff;
-        ms2 = ms2 + (ms1 - ms2) * coeff;
-        return maxOf (sqrtOf (maxOf (ms2, T (0.0)) * 2.0), T (1.0e-6));
-    }
+// Two cascaded one-pole smoothers of the squared signal; returns the peak estimate sqrt(2 * ms).
+template <typename T>
+VELLORAN_INLINE T trackEnvelope (T x, double coeff, T& ms1, T& ms2)
+{
+    ms1 = ms1 + (x * x - ms1) * coeff;
+    ms2 = ms2 + (ms1 - ms2) * coeff;
+    return maxOf (sqrtOf (maxOf (ms2, T (0.0)) * 2.0), T (1.0e-6));
+}
 
-    constexpr double weightThreshold = 1.0e-7;
+constexpr double weightThreshold = 1.0e-7;
 
-    // Auto-gain: keeps the power of a steady sine plus its harmonics equal to the sine's.
-    inline double autoGainNormalisation (double w2, double w3, double w4, double w5)
-    {
-        return 1.0 / std::sqrt (w2 * w2 + w3 * w3 + w4 * w4 + w5 * w5 + 1.0);
-    }
+// Auto-gain: keeps the power of a steady sine plus its harmonics equal to the sine's.
+inline double autoGainNormalisation (double w2, double w3, double w4, double w5)
+{
+    return 1.0 / std::sqrt (w2 * w2 + w3 * w3 + w4 * w4 + w5 * w5 + 1.0);
+}
 }
 
 template <typename T>
@@ -75,9 +75,8 @@ T VelloranEngine::softPlateCeiling (T x)
 }
 
 template <typename T>
-VELLORAN_INLINE void VelloranEngine::synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band,
-                                              double w2, double w3, double w4, double w5,
-                                              T& h2, T& h3, T& h4, T& h5)
+VELLORAN_INLINE void VelloranEngine::synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band, double w2, double w3,
+                                                              double w4, double w5, T& h2, T& h3, T& h4, T& h5)
 {
     using detail::weightThreshold;
 
@@ -104,10 +103,9 @@ VELLORAN_INLINE void VelloranEngine::synthesizeBandHarmonics (T x, T referenceEn
 }
 
 template <typename T>
-VELLORAN_INLINE VelloranEngine::NonlinearSampleResultT<T> VelloranEngine::processNonlinearSample (T x, RateDomainStateT<T>& state,
-                                                                                  double envelopeCoeff, double harmonicSmoothingCoeff,
-                                                                                  double w2, double w3, double w4, double w5,
-                                                                                  double normalisation, double mix, bool antiImd)
+VELLORAN_INLINE VelloranEngine::NonlinearSampleResultT<T>
+VelloranEngine::processNonlinearSample (T x, RateDomainStateT<T>& state, double envelopeCoeff, double harmonicSmoothingCoeff, double w2, double w3, double w4,
+                                        double w5, double normalisation, double mix, bool antiImd)
 {
     const T referenceEnvelope = detail::trackEnvelope (x, envelopeCoeff, state.envelopeMs1, state.envelopeMs2);
 
@@ -146,9 +144,7 @@ VELLORAN_INLINE VelloranEngine::NonlinearSampleResultT<T> VelloranEngine::proces
     const T limited = softPlateCeiling (wet);
 
     const double m = normalisation * mix;
-    return { (limited - x) * mix + x,
-             x * (1.0 - mix + m),
-             used[0] * m, used[1] * m, used[2] * m, used[3] * m };
+    return { (limited - x) * mix + x, x * (1.0 - mix + m), used[0] * m, used[1] * m, used[2] * m, used[3] * m };
 }
 
 } // namespace velloran::dsp

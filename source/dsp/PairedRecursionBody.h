@@ -10,18 +10,34 @@
 // The band tracker with two sections (or two envelope followers) of a channel
 // pair in one vector: lanes 0 and 1 the first, lanes 2 and 3 the second.
 
-__m256d spread (const double first, const double second) { return _mm256_setr_pd (first, first, second, second); }
-__m256d join (__m128d low, __m128d high) { return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1); }
-__m128d lowHalf (__m256d v) { return _mm256_castpd256_pd128 (v); }
-__m128d highHalf (__m256d v) { return _mm256_extractf128_pd (v, 1); }
+__m256d spread (const double first, const double second)
+{
+    return _mm256_setr_pd (first, first, second, second);
+}
+__m256d join (__m128d low, __m128d high)
+{
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (low), high, 1);
+}
+__m128d lowHalf (__m256d v)
+{
+    return _mm256_castpd256_pd128 (v);
+}
+__m128d highHalf (__m256d v)
+{
+    return _mm256_extractf128_pd (v, 1);
+}
 
 struct SectionPair
 {
     __m256d b0, b1, b2, a1, a2, z1, z2;
 
     SectionPair (const BiquadCoefficients& p, SectionLanes& first, const BiquadCoefficients& q, SectionLanes& second)
-        : b0 (spread (p.b0, q.b0)), b1 (spread (p.b1, q.b1)), b2 (spread (p.b2, q.b2)), a1 (spread (p.a1, q.a1)),
-          a2 (spread (p.a2, q.a2)), z1 (join (_mm_loadu_pd (first.z1), _mm_loadu_pd (second.z1))),
+        : b0 (spread (p.b0, q.b0)),
+          b1 (spread (p.b1, q.b1)),
+          b2 (spread (p.b2, q.b2)),
+          a1 (spread (p.a1, q.a1)),
+          a2 (spread (p.a2, q.a2)),
+          z1 (join (_mm_loadu_pd (first.z1), _mm_loadu_pd (second.z1))),
           z2 (join (_mm_loadu_pd (first.z2), _mm_loadu_pd (second.z2)))
     {
     }
@@ -48,8 +64,13 @@ struct Section
     __m128d b0, b1, b2, a1, a2, z1, z2;
 
     Section (const BiquadCoefficients& c, SectionLanes& s)
-        : b0 (_mm_set1_pd (c.b0)), b1 (_mm_set1_pd (c.b1)), b2 (_mm_set1_pd (c.b2)), a1 (_mm_set1_pd (c.a1)),
-          a2 (_mm_set1_pd (c.a2)), z1 (_mm_loadu_pd (s.z1)), z2 (_mm_loadu_pd (s.z2))
+        : b0 (_mm_set1_pd (c.b0)),
+          b1 (_mm_set1_pd (c.b1)),
+          b2 (_mm_set1_pd (c.b2)),
+          a1 (_mm_set1_pd (c.a1)),
+          a2 (_mm_set1_pd (c.a2)),
+          z1 (_mm_loadu_pd (s.z1)),
+          z2 (_mm_loadu_pd (s.z2))
     {
     }
 
@@ -169,7 +190,8 @@ struct DcBlockerPair
     __m256d a, gain, prevIn, prevOut;
 
     DcBlockerPair (const HarmonicSumState& s, const DcBlockerLanes& first, const DcBlockerLanes& second)
-        : a (_mm256_set1_pd (s.dcPole)), gain (_mm256_set1_pd (s.dcInputGain)),
+        : a (_mm256_set1_pd (s.dcPole)),
+          gain (_mm256_set1_pd (s.dcInputGain)),
           prevIn (join (_mm_loadu_pd (first.prevIn), _mm_loadu_pd (second.prevIn))),
           prevOut (join (_mm_loadu_pd (first.prevOut), _mm_loadu_pd (second.prevOut)))
     {
@@ -197,7 +219,8 @@ struct SmootherPair
     __m256d c, smoothed;
 
     SmootherPair (double coeff, const double* first, const double* second)
-        : c (_mm256_set1_pd (coeff)), smoothed (join (_mm_loadu_pd (first), _mm_loadu_pd (second)))
+        : c (_mm256_set1_pd (coeff)),
+          smoothed (join (_mm_loadu_pd (first), _mm_loadu_pd (second)))
     {
     }
 
@@ -227,11 +250,11 @@ void sumHarmonics (HarmonicSumState& s, const HarmonicSumArrays& in, int numStep
         {
             const int e = 2 * t;
             // Band sums in the order low, mid, high.
-            const __m256d even = _mm256_add_pd (_mm256_add_pd (low.step (loadJoined (in.raw2[0], in.raw4[0], e)),
-                                                               mid.step (loadJoined (in.raw2[1], in.raw4[1], e))),
-                                                high.step (loadJoined (in.raw2[2], in.raw4[2], e)));
-            const __m256d odd = _mm256_add_pd (_mm256_add_pd (loadJoined (in.h3[0], in.h5[0], e), loadJoined (in.h3[1], in.h5[1], e)),
-                                               loadJoined (in.h3[2], in.h5[2], e));
+            const __m256d even =
+                _mm256_add_pd (_mm256_add_pd (low.step (loadJoined (in.raw2[0], in.raw4[0], e)), mid.step (loadJoined (in.raw2[1], in.raw4[1], e))),
+                               high.step (loadJoined (in.raw2[2], in.raw4[2], e)));
+            const __m256d odd =
+                _mm256_add_pd (_mm256_add_pd (loadJoined (in.h3[0], in.h5[0], e), loadJoined (in.h3[1], in.h5[1], e)), loadJoined (in.h3[2], in.h5[2], e));
             storeHalves (in.used[0], in.used[2], e, evenOrders.step (even));
             storeHalves (in.used[1], in.used[3], e, oddOrders.step (odd));
         }
@@ -269,7 +292,8 @@ struct HalfbandPair
     HalfbandLanes<N>& state;
     __m256d c[length], x1[length], y1[length];
 
-    explicit HalfbandPair (HalfbandLanes<N>& s) : state (s)
+    explicit HalfbandPair (HalfbandLanes<N>& s)
+        : state (s)
     {
         for (int i = 0; i < length; ++i)
         {
@@ -305,7 +329,10 @@ struct HalfbandPair
 };
 
 // (path A + path B) * 0.5
-__m128d average (__m256d paths) { return _mm_mul_pd (_mm_add_pd (lowHalf (paths), highHalf (paths)), _mm_set1_pd (0.5)); }
+__m128d average (__m256d paths)
+{
+    return _mm_mul_pd (_mm_add_pd (lowHalf (paths), highHalf (paths)), _mm_set1_pd (0.5));
+}
 void upsample (HalfbandOversamplerState& s, const double* input, int numSamples, double* output)
 {
     HalfbandPair<10> first (s.upsampler1);

@@ -42,16 +42,15 @@ void VelloranEngine::process (float* const* channels, int numChannelsToProcess, 
         snapSmoothers = false;
     }
 
-    const bool tapsValid = taps != nullptr && taps->fundamental != nullptr && taps->h2 != nullptr
-                           && taps->h3 != nullptr && taps->h4 != nullptr && taps->h5 != nullptr;
+    const bool tapsValid =
+        taps != nullptr && taps->fundamental != nullptr && taps->h2 != nullptr && taps->h3 != nullptr && taps->h4 != nullptr && taps->h5 != nullptr;
 
     // Pieces are multiples of 16 samples long, so the EQ redesign keeps its place in the block.
     for (int start = 0; start < numSamples; start += pieceCapacity)
         processPiece (channels, n, start, std::min (pieceCapacity, numSamples - start), targets, tapsValid ? taps : nullptr);
 }
 
-void VelloranEngine::processPiece (float* const* channels, int n, int start, int numSamples,
-                                   const ParameterTargets& targets, const HarmonicTapBuffers* taps)
+void VelloranEngine::processPiece (float* const* channels, int n, int start, int numSamples, const ParameterTargets& targets, const HarmonicTapBuffers* taps)
 {
     smoother.advance (targets, numSamples, ! params.oversample4x, track);
     designEqSegments (numSamples);

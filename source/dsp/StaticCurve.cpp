@@ -47,8 +47,7 @@ HarmonicReadout VelloranEngine::computeHarmonicReadout (const TubeParameters& p)
     const double l5 = w5 * m;
     const double thd = 100.0 * std::sqrt (l2 * l2 + l3 * l3 + l4 * l4 + l5 * l5);
 
-    return { static_cast<float> (l2), static_cast<float> (l3), static_cast<float> (l4), static_cast<float> (l5),
-             static_cast<float> (thd) };
+    return { static_cast<float> (l2), static_cast<float> (l3), static_cast<float> (l4), static_cast<float> (l5), static_cast<float> (thd) };
 }
 
 } // namespace velloran::dsp

@@ -78,11 +78,8 @@ void plateCeilingAndMix (const PlateMixArguments& a)
     for (int e = 0; e < a.elements; e += Vec::width)
     {
         const Vec x = Vec::load (a.dry + e);
-        const Vec sum = Vec::load (a.harmonics[0] + e) + Vec::load (a.harmonics[1] + e) + Vec::load (a.harmonics[2] + e)
-                        + Vec::load (a.harmonics[3] + e) + x;
+        const Vec sum = Vec::load (a.harmonics[0] + e) + Vec::load (a.harmonics[1] + e) + Vec::load (a.harmonics[2] + e) + Vec::load (a.harmonics[3] + e) + x;
         const Vec limited = softKnee (sum * parameterAt (a.normalisation, e), knee, width);
         ((limited - x) * parameterAt (a.mix, e) + x).store (a.output + e);
     }
 }
-
-

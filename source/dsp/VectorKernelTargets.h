@@ -2,9 +2,9 @@
 
 // Wider kernels are built only where the compiler can target them per function.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
- #define VELLORAN_X86_KERNEL_TARGETS 1
+#define VELLORAN_X86_KERNEL_TARGETS 1
 #else
- #define VELLORAN_X86_KERNEL_TARGETS 0
+#define VELLORAN_X86_KERNEL_TARGETS 0
 #endif
 
 namespace velloran::dsp

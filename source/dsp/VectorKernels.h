@@ -32,13 +32,13 @@ struct ParameterLane
 
 struct BandShapingArguments
 {
-    const double* band;              // the band signal
-    const double* meanSquare;        // the band's smoothed square (second envelope stage)
+    const double* band;       // the band signal
+    const double* meanSquare; // the band's smoothed square (second envelope stage)
     const double* referenceEnvelope;
     ParameterLane w2, w3, w4, w5;
-    double* raw2;                    // before its DC blocker
+    double* raw2; // before its DC blocker
     double* h3;
-    double* raw4;                    // before its DC blocker
+    double* raw4; // before its DC blocker
     double* h5;
     int elements;
 };
@@ -71,17 +71,17 @@ struct VectorKernels
 
 namespace instructionSets
 {
-    // The widest set this CPU and build support.
-    InstructionSet best();
-    bool isSupported (InstructionSet);
+// The widest set this CPU and build support.
+InstructionSet best();
+bool isSupported (InstructionSet);
 
-    // What process() uses; best() unless a test forced another level.
-    InstructionSet active();
-    const VectorKernels& activeKernels();
+// What process() uses; best() unless a test forced another level.
+InstructionSet active();
+const VectorKernels& activeKernels();
 
-    // For tests and benchmarks: forces a level. Returns false, and changes
-    // nothing, if this CPU or build cannot run it.
-    bool force (InstructionSet);
+// For tests and benchmarks: forces a level. Returns false, and changes
+// nothing, if this CPU or build cannot run it.
+bool force (InstructionSet);
 }
 
 // The scalar soft knee (libm tanh) for the few elements beyond a knee.

@@ -84,19 +84,18 @@ public:
 
     //==============================================================================
     // The nonlinear stage; pure functions of their arguments (defined in NonlinearStage.h).
-    template <typename T> static T softUnitBound (T x);
-    template <typename T> static T softPlateCeiling (T x);
+    template <typename T>
+    static T softUnitBound (T x);
+    template <typename T>
+    static T softPlateCeiling (T x);
 
     template <typename T>
-    static void synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band,
-                                         double w2, double w3, double w4, double w5,
-                                         T& h2, T& h3, T& h4, T& h5);
+    static void synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band, double w2, double w3, double w4,
+                                         double w5, T& h2, T& h3, T& h4, T& h5);
 
     template <typename T>
-    static NonlinearSampleResultT<T> processNonlinearSample (T x, RateDomainStateT<T>& state,
-                                                            double envelopeCoeff, double harmonicSmoothingCoeff,
-                                                            double w2, double w3, double w4, double w5,
-                                                            double normalisation, double mix, bool antiImd);
+    static NonlinearSampleResultT<T> processNonlinearSample (T x, RateDomainStateT<T>& state, double envelopeCoeff, double harmonicSmoothingCoeff, double w2,
+                                                             double w3, double w4, double w5, double normalisation, double mix, bool antiImd);
 
     //==============================================================================
     // What the editor shows without audio.
@@ -113,8 +112,8 @@ public:
 
 private:
     ParameterTargets computeBlockTargets() const;
-    void processPiece (float* const* channels, int numChannelsToProcess, int start, int numSamples,
-                       const ParameterTargets& targets, const HarmonicTapBuffers* taps);
+    void processPiece (float* const* channels, int numChannelsToProcess, int start, int numSamples, const ParameterTargets& targets,
+                       const HarmonicTapBuffers* taps);
     void designEqSegments (int numSamples);
     void writeTaps (const HarmonicTapBuffers& taps, int start, int numSamples, double inverseChannelCount);
 

@@ -9,7 +9,10 @@ namespace velloran::displayLayout
 {
 
 // Width of the spectrum panel: three fifths of what is left after the 10 px gap.
-inline float spectrumPanelWidth (float width) { return juce::jmin (width, (width - 10.0f) * 0.6f); }
+inline float spectrumPanelWidth (float width)
+{
+    return juce::jmin (width, (width - 10.0f) * 0.6f);
+}
 
 inline juce::Rectangle<int> splitButtonBounds (int width, int height)
 {
@@ -28,7 +31,10 @@ inline juce::Rectangle<float> curvePanel (juce::Rectangle<float> bounds)
     return bounds;
 }
 
-inline juce::Rectangle<float> titleBox (juce::Rectangle<float> area) { return area.reduced (10.0f, 6.0f).removeFromTop (14.0f); }
+inline juce::Rectangle<float> titleBox (juce::Rectangle<float> area)
+{
+    return area.reduced (10.0f, 6.0f).removeFromTop (14.0f);
+}
 
 inline juce::Rectangle<float> thdBadge (juce::Rectangle<float> spectrumPanel)
 {
@@ -63,9 +69,15 @@ inline juce::Rectangle<float> curveSquare (juce::Rectangle<float> curvePanelArea
 }
 
 // Logarithmic frequency axis, 25 Hz to 20 kHz.
-inline float frequencyFraction (float hz) { return std::log (hz / 25.0f) / std::log (800.0f); }
+inline float frequencyFraction (float hz)
+{
+    return std::log (hz / 25.0f) / std::log (800.0f);
+}
 
 // Bin width of the 2048-point analysis; rates below 22050 Hz count as 22050 Hz.
-inline double analysisBinWidthHz (double sampleRate) { return juce::jmax (sampleRate, 22050.0) / 2048.0; }
+inline double analysisBinWidthHz (double sampleRate)
+{
+    return juce::jmax (sampleRate, 22050.0) / 2048.0;
+}
 
 } // namespace velloran::displayLayout

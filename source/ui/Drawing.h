@@ -12,7 +12,13 @@ inline juce::PathStrokeType roundStroke (float thickness)
 }
 
 // The colour with another opacity, as a fraction or as an 8-bit alpha.
-inline juce::Colour alpha (juce::Colour colour, float opacity) { return colour.withAlpha (opacity); }
-inline juce::Colour alpha (juce::Colour colour, int alpha8) { return colour.withAlpha ((juce::uint8) alpha8); }
+inline juce::Colour alpha (juce::Colour colour, float opacity)
+{
+    return colour.withAlpha (opacity);
+}
+inline juce::Colour alpha (juce::Colour colour, int alpha8)
+{
+    return colour.withAlpha ((juce::uint8) alpha8);
+}
 
 } // namespace velloran::drawing

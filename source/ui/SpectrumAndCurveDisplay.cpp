@@ -16,20 +16,23 @@ using drawing::roundStroke;
 
 namespace
 {
-    constexpr float floorDb = -90.0f;
-    constexpr float ceilingDb = 0.0f;
+constexpr float floorDb = -90.0f;
+constexpr float ceilingDb = 0.0f;
 
-    struct GridLine
-    {
-        float value;
-        float fraction;
-        const char* label;
-    };
+struct GridLine
+{
+    float value;
+    float fraction;
+    const char* label;
+};
 
-    // Fractions of ln (f / 25) / ln (800), and of the -90..0 dB range from the bottom.
-    constexpr GridLine frequencyGrid[] = { { 50.0f, 0.10369293f, "50" }, { 200.0f, 0.31107885f, "200" }, { 1000.0f, 0.55184644f, "1k" },
-                                           { 5000.0f, 0.79261410f, "5k" }, { 15000.0f, 0.95696348f, "15k" } };
-    constexpr GridLine levelGrid[] = { { -24.0f, 0.73333335f, "-24" }, { -48.0f, 0.46666667f, "-48" }, { -72.0f, 0.2f, "-72" } };
+// Fractions of ln (f / 25) / ln (800), and of the -90..0 dB range from the bottom.
+constexpr GridLine frequencyGrid[] = { { 50.0f, 0.10369293f, "50" },
+                                       { 200.0f, 0.31107885f, "200" },
+                                       { 1000.0f, 0.55184644f, "1k" },
+                                       { 5000.0f, 0.79261410f, "5k" },
+                                       { 15000.0f, 0.95696348f, "15k" } };
+constexpr GridLine levelGrid[] = { { -24.0f, 0.73333335f, "-24" }, { -48.0f, 0.46666667f, "-48" }, { -72.0f, 0.2f, "-72" } };
 
 }
 
@@ -41,11 +44,12 @@ const std::array<SpectrumAndCurveDisplay::HarmonicLineStyle, 5> SpectrumAndCurve
     { 5, "5th", 0xffff4571, 1.5f, false },
 } };
 
-SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (VelloranAudioProcessor& p) : processor (p), analysisReader (p.getAnalysis())
+SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (VelloranAudioProcessor& p)
+    : processor (p),
+      analysisReader (p.getAnalysis())
 {
     window.resize (fftSize);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.getRawDataPointer(), (size_t) fftSize,
-                                                              juce::dsp::WindowingFunction<float>::hann, true);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.getRawDataPointer(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true);
     for (auto& spectrum : spectrumDb)
         spectrum.fill (floorDb);
 
@@ -177,9 +181,16 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         g.strokePath (line, roundStroke (1.8f));
 
         // Legend: each order's effective weight (weight x drive^2 x mix) as a bar.
-        struct Item { const char* label; float value; juce::Colour colour; };
-        const Item items[] = { { "2nd", readout.h2 / 0.36f, Palette::evenAmber }, { "3rd", readout.h3 / 0.30f, Palette::oddCopper },
-                               { "4th", readout.h4 / 0.22f, Palette::evenAmber }, { "5th", readout.h5 / 0.18f, Palette::oddCopper } };
+        struct Item
+        {
+            const char* label;
+            float value;
+            juce::Colour colour;
+        };
+        const Item items[] = { { "2nd", readout.h2 / 0.36f, Palette::evenAmber },
+                               { "3rd", readout.h3 / 0.30f, Palette::oddCopper },
+                               { "4th", readout.h4 / 0.22f, Palette::evenAmber },
+                               { "5th", readout.h5 / 0.18f, Palette::oddCopper } };
         g.setFont (makeFont (9.5f));
         for (int i = 0; i < 4; ++i)
         {
@@ -200,8 +211,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         const juce::Colour colour (style.colour);
         juce::Path line, fill;
         float peak = floorDb;
-        traceSpectrumCurve (spectrumDb[(size_t) style.order], plot, floorDb, ceilingDb, binWidthHz, line,
-                            style.filled ? &fill : nullptr, peak);
+        traceSpectrumCurve (spectrumDb[(size_t) style.order], plot, floorDb, ceilingDb, binWidthHz, line, style.filled ? &fill : nullptr, peak);
         if (style.filled)
         {
             g.setGradientFill (juce::ColourGradient (alpha (colour, 0x29), px, py, alpha (colour, 0x03), px, pb, false));
@@ -233,9 +243,8 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     }
 }
 
-void SpectrumAndCurveDisplay::traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area,
-                                                  float floor, float ceiling, double binWidthHz,
-                                                  juce::Path& line, juce::Path* fill, float& peakDb) const
+void SpectrumAndCurveDisplay::traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area, float floor, float ceiling,
+                                                  double binWidthHz, juce::Path& line, juce::Path* fill, float& peakDb) const
 {
     const float ax = area.getX(), ay = area.getY(), aw = area.getWidth(), ah = area.getHeight();
     const float ab = ay + ah;
@@ -332,13 +341,14 @@ void SpectrumAndCurveDisplay::updateSpectrum()
     // Empty the ring completely, in slices of at most 1024 frames.
     auto& analysis = processor.getAnalysis();
     for (int taken = 1; taken > 0; framesTaken += taken)
-        taken = analysis.readFrames (1024, [this] (const AnalysisFrame& frame)
-        {
-            const float fields[] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
-            for (size_t j = 0; j < 6; ++j)
-                sampleRings[j][(size_t) ringWritePos] = fields[j];
-            ringWritePos = (ringWritePos + 1) % fftSize;
-        });
+        taken = analysis.readFrames (1024,
+                                     [this] (const AnalysisFrame& frame)
+                                     {
+                                         const float fields[] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
+                                         for (size_t j = 0; j < 6; ++j)
+                                             sampleRings[j][(size_t) ringWritePos] = fields[j];
+                                         ringWritePos = (ringWritePos + 1) % fftSize;
+                                     });
 
     if (framesTaken == 0)
     {

@@ -32,8 +32,7 @@ public:
 
     void drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const;
     void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
-    void traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area,
-                             float floorDb, float ceilingDb, double binWidthHz,
+    void traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area, float floorDb, float ceilingDb, double binWidthHz,
                              juce::Path& line, juce::Path* fill, float& peakDb) const;
 
     static constexpr int fftOrder = 11;

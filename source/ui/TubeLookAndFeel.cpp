@@ -10,21 +10,21 @@ using drawing::roundStroke;
 
 namespace
 {
-    // Squeezes a label that would not fit its box (down to 70 % width) instead of cutting it off.
-    juce::Font fittedFont (juce::Font font, const juce::String& text, float width)
-    {
-        const float needed = font.getStringWidthFloat (text);
-        if (needed > width && width > 0.0f)
-            font.setHorizontalScale (juce::jmax (0.7f, width / needed));
-        return font;
-    }
+// Squeezes a label that would not fit its box (down to 70 % width) instead of cutting it off.
+juce::Font fittedFont (juce::Font font, const juce::String& text, float width)
+{
+    const float needed = font.getStringWidthFloat (text);
+    if (needed > width && width > 0.0f)
+        font.setHorizontalScale (juce::jmax (0.7f, width / needed));
+    return font;
+}
 
-    // A colour set on the component or a parent, or amber when it is fully transparent.
-    juce::Colour accentOrAmber (const juce::Component& c, int colourId)
-    {
-        const auto colour = c.findColour (colourId, true);
-        return colour.getAlpha() == 0 ? Palette::evenAmber : colour;
-    }
+// A colour set on the component or a parent, or amber when it is fully transparent.
+juce::Colour accentOrAmber (const juce::Component& c, int colourId)
+{
+    const auto colour = c.findColour (colourId, true);
+    return colour.getAlpha() == 0 ? Palette::evenAmber : colour;
+}
 }
 
 TubeLookAndFeel::TubeLookAndFeel()
@@ -44,8 +44,7 @@ TubeLookAndFeel::TubeLookAndFeel()
 TubeLookAndFeel::~TubeLookAndFeel() = default;
 
 //==============================================================================
-void TubeLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                            bool highlighted, bool down)
+void TubeLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
 {
     const auto r = button.getLocalBounds().toFloat().reduced (1.0f);
     g.setColour (down ? Palette::panelBg.brighter (0.14f) : highlighted ? Palette::panelBg.brighter (0.07f) : Palette::panelBg);
@@ -88,8 +87,7 @@ void TubeLookAndFeel::drawLampToggle (juce::Graphics& g, juce::ToggleButton& but
     const float textWidth = juce::jmax (0.0f, juce::jmax (0.0f, r.getRight() - textX) - 5.0f);
     g.setColour (on ? Palette::textPrimary : Palette::textMuted);
     g.setFont (fittedFont (makeFont (compact ? 10.5f : 12.0f), button.getButtonText(), textWidth));
-    g.drawText (button.getButtonText(), juce::Rectangle<float> (textX, 1.5f, textWidth, r.getHeight()),
-                juce::Justification::centred, false);
+    g.drawText (button.getButtonText(), juce::Rectangle<float> (textX, 1.5f, textWidth, r.getHeight()), juce::Justification::centred, false);
 }
 
 void TubeLookAndFeel::drawPowerSwitch (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
@@ -136,13 +134,11 @@ void TubeLookAndFeel::drawPowerSwitch (juce::Graphics& g, juce::ToggleButton& bu
     g.setColour (on ? Palette::textPrimary : Palette::textMuted.withAlpha ((juce::uint8) 0xbf));
     g.setFont (makeFont (11.0f));
     const float labelWidth = juce::jmax (0.0f, juce::jmax (0.0f, (3.0f + b.getWidth()) - 27.0f) - 4.0f);
-    g.drawText (on ? "POWER" : "OFF", juce::Rectangle<float> (27.0f, 3.0f + press, labelWidth, b.getHeight()),
-                juce::Justification::centred, false);
+    g.drawText (on ? "POWER" : "OFF", juce::Rectangle<float> (27.0f, 3.0f + press, labelWidth, b.getHeight()), juce::Justification::centred, false);
 }
 
 //==============================================================================
-void TubeLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
-                                    int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&)
+void TubeLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&)
 {
     const juce::Rectangle<float> r (1.0f, 1.0f, juce::jmax (0.0f, (float) width - 2.0f), juce::jmax (0.0f, (float) height - 2.0f));
     g.setColour (Palette::displayBg);
@@ -161,8 +157,7 @@ void TubeLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bo
 }
 
 //==============================================================================
-void TubeLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                        float sliderPos, float minSliderPos, float maxSliderPos,
+void TubeLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos,
                                         juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     juce::ignoreUnused (minSliderPos, maxSliderPos);
@@ -202,8 +197,8 @@ void TubeLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     }
 
     const juce::Rectangle<float> cap (cx - 14.0f, thumbY - 7.0f, 28.0f, 14.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff423d4d), cx - 14.0f, thumbY - 7.0f,
-                                             juce::Colour (0xff201d27), cx - 14.0f, thumbY + 7.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff423d4d), cx - 14.0f, thumbY - 7.0f, juce::Colour (0xff201d27), cx - 14.0f, thumbY + 7.0f, false));
     g.fillRoundedRectangle (cap, 4.0f);
     g.setColour (juce::Colour (0x44ffffff));
     g.drawRoundedRectangle (cap, 4.0f, 1.0f);
@@ -211,8 +206,7 @@ void TubeLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     g.fillRoundedRectangle (cx - 8.0f, thumbY - 1.2f, 16.0f, 2.4f, 1.0f);
 }
 
-void TubeLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                        float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+void TubeLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                                         juce::Slider& slider)
 {
     const auto b = juce::Rectangle<int> (x, y, width, height).toFloat().reduced (4.0f);
@@ -238,8 +232,8 @@ void TubeLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     }
 
     const float kr = radius - 9.0f;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff322e3a), cx - 0.4f * kr, cy - 0.5f * kr,
-                                             juce::Colour (0xff17151c), cx + 0.6f * kr, cy + 0.7f * kr, true));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff322e3a), cx - 0.4f * kr, cy - 0.5f * kr, juce::Colour (0xff17151c), cx + 0.6f * kr, cy + 0.7f * kr, true));
     g.fillEllipse (cx - kr, cy - kr, 2.0f * kr, 2.0f * kr);
     g.setColour (juce::Colour (0x33ffffff));
     g.drawEllipse (cx - kr, cy - kr, 2.0f * kr, 2.0f * kr, 1.0f);

@@ -15,45 +15,61 @@ using drawing::alpha;
 
 namespace
 {
-    constexpr std::array<TubeMeta, 7> kMeta { {
-        { "300B", "SINGLE-ENDED TRIODE", 0.498f, 0.587f, false },
-        { "EL34", "SINGLE-ENDED PENTODE", 0.495f, 0.43f, true },
-        { "KT88", "PUSH-PULL TETRODE", 0.496f, 0.531f, true },
-        { "12AX7", "DUAL-TRIODE PREAMP", 0.5f, 0.577f, false },
-        { "2A3", "DIRECT-HEATED TRIODE", 0.507f, 0.467f, false },
-        { "6L6GC", "PUSH-PULL BEAM TETRODE", 0.496f, 0.546f, true },
-        { "6SN7GT", "DUAL-TRIODE LINE STAGE", 0.505f, 0.43f, false },
-    } };
+constexpr std::array<TubeMeta, 7> kMeta { {
+    { "300B", "SINGLE-ENDED TRIODE", 0.498f, 0.587f, false },
+    { "EL34", "SINGLE-ENDED PENTODE", 0.495f, 0.43f, true },
+    { "KT88", "PUSH-PULL TETRODE", 0.496f, 0.531f, true },
+    { "12AX7", "DUAL-TRIODE PREAMP", 0.5f, 0.577f, false },
+    { "2A3", "DIRECT-HEATED TRIODE", 0.507f, 0.467f, false },
+    { "6L6GC", "PUSH-PULL BEAM TETRODE", 0.496f, 0.546f, true },
+    { "6SN7GT", "DUAL-TRIODE LINE STAGE", 0.505f, 0.43f, false },
+} };
 
-    struct ImageResource
-    {
-        const char* data;
-        int size;
-    };
+struct ImageResource
+{
+    const char* data;
+    int size;
+};
 
-    // dark, lit, bloom of each model, in model order.
-    const std::array<std::array<ImageResource, 3>, 7> imageResources { {
-        { { { BinaryData::tube_300b_dark_png, BinaryData::tube_300b_dark_pngSize }, { BinaryData::tube_300b_lit_png, BinaryData::tube_300b_lit_pngSize }, { BinaryData::tube_300b_bloom_png, BinaryData::tube_300b_bloom_pngSize } } },
-        { { { BinaryData::tube_el34_dark_png, BinaryData::tube_el34_dark_pngSize }, { BinaryData::tube_el34_lit_png, BinaryData::tube_el34_lit_pngSize }, { BinaryData::tube_el34_bloom_png, BinaryData::tube_el34_bloom_pngSize } } },
-        { { { BinaryData::tube_kt88_dark_png, BinaryData::tube_kt88_dark_pngSize }, { BinaryData::tube_kt88_lit_png, BinaryData::tube_kt88_lit_pngSize }, { BinaryData::tube_kt88_bloom_png, BinaryData::tube_kt88_bloom_pngSize } } },
-        { { { BinaryData::tube_12ax7_dark_png, BinaryData::tube_12ax7_dark_pngSize }, { BinaryData::tube_12ax7_lit_png, BinaryData::tube_12ax7_lit_pngSize }, { BinaryData::tube_12ax7_bloom_png, BinaryData::tube_12ax7_bloom_pngSize } } },
-        { { { BinaryData::tube_2a3_dark_png, BinaryData::tube_2a3_dark_pngSize }, { BinaryData::tube_2a3_lit_png, BinaryData::tube_2a3_lit_pngSize }, { BinaryData::tube_2a3_bloom_png, BinaryData::tube_2a3_bloom_pngSize } } },
-        { { { BinaryData::tube_6l6gc_dark_png, BinaryData::tube_6l6gc_dark_pngSize }, { BinaryData::tube_6l6gc_lit_png, BinaryData::tube_6l6gc_lit_pngSize }, { BinaryData::tube_6l6gc_bloom_png, BinaryData::tube_6l6gc_bloom_pngSize } } },
-        { { { BinaryData::tube_6sn7_dark_png, BinaryData::tube_6sn7_dark_pngSize }, { BinaryData::tube_6sn7_lit_png, BinaryData::tube_6sn7_lit_pngSize }, { BinaryData::tube_6sn7_bloom_png, BinaryData::tube_6sn7_bloom_pngSize } } },
-    } };
+// dark, lit, bloom of each model, in model order.
+const std::array<std::array<ImageResource, 3>, 7> imageResources { {
+    { { { BinaryData::tube_300b_dark_png, BinaryData::tube_300b_dark_pngSize },
+        { BinaryData::tube_300b_lit_png, BinaryData::tube_300b_lit_pngSize },
+        { BinaryData::tube_300b_bloom_png, BinaryData::tube_300b_bloom_pngSize } } },
+    { { { BinaryData::tube_el34_dark_png, BinaryData::tube_el34_dark_pngSize },
+        { BinaryData::tube_el34_lit_png, BinaryData::tube_el34_lit_pngSize },
+        { BinaryData::tube_el34_bloom_png, BinaryData::tube_el34_bloom_pngSize } } },
+    { { { BinaryData::tube_kt88_dark_png, BinaryData::tube_kt88_dark_pngSize },
+        { BinaryData::tube_kt88_lit_png, BinaryData::tube_kt88_lit_pngSize },
+        { BinaryData::tube_kt88_bloom_png, BinaryData::tube_kt88_bloom_pngSize } } },
+    { { { BinaryData::tube_12ax7_dark_png, BinaryData::tube_12ax7_dark_pngSize },
+        { BinaryData::tube_12ax7_lit_png, BinaryData::tube_12ax7_lit_pngSize },
+        { BinaryData::tube_12ax7_bloom_png, BinaryData::tube_12ax7_bloom_pngSize } } },
+    { { { BinaryData::tube_2a3_dark_png, BinaryData::tube_2a3_dark_pngSize },
+        { BinaryData::tube_2a3_lit_png, BinaryData::tube_2a3_lit_pngSize },
+        { BinaryData::tube_2a3_bloom_png, BinaryData::tube_2a3_bloom_pngSize } } },
+    { { { BinaryData::tube_6l6gc_dark_png, BinaryData::tube_6l6gc_dark_pngSize },
+        { BinaryData::tube_6l6gc_lit_png, BinaryData::tube_6l6gc_lit_pngSize },
+        { BinaryData::tube_6l6gc_bloom_png, BinaryData::tube_6l6gc_bloom_pngSize } } },
+    { { { BinaryData::tube_6sn7_dark_png, BinaryData::tube_6sn7_dark_pngSize },
+        { BinaryData::tube_6sn7_lit_png, BinaryData::tube_6sn7_lit_pngSize },
+        { BinaryData::tube_6sn7_bloom_png, BinaryData::tube_6sn7_bloom_pngSize } } },
+} };
 
-    juce::Image load (const ImageResource& r) { return juce::ImageCache::getFromMemory (r.data, r.size); }
+juce::Image load (const ImageResource& r)
+{
+    return juce::ImageCache::getFromMemory (r.data, r.size);
+}
 
-
-    void fillRadial (juce::Graphics& g, juce::Colour inner, float cx, float cy, juce::Colour outer, float ex, float ey,
-                     juce::Rectangle<float> ellipseOrArea, bool ellipse)
-    {
-        g.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, ex, ey, true));
-        if (ellipse)
-            g.fillEllipse (ellipseOrArea);
-        else
-            g.fillRect (ellipseOrArea);
-    }
+void fillRadial (juce::Graphics& g, juce::Colour inner, float cx, float cy, juce::Colour outer, float ex, float ey, juce::Rectangle<float> ellipseOrArea,
+                 bool ellipse)
+{
+    g.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, ex, ey, true));
+    if (ellipse)
+        g.fillEllipse (ellipseOrArea);
+    else
+        g.fillRect (ellipseOrArea);
+}
 }
 
 TubeVisualComponent::TubeVisualComponent()
@@ -87,8 +103,7 @@ void TubeVisualComponent::setTubeIndex (int index)
 
 const TubeVisualComponent::ScaledLayers& TubeVisualComponent::getScaledLayers (juce::Rectangle<float> imageBox) const
 {
-    if (scaledLayers.tubeIndex == tubeIndex && scaledLayers.box == imageBox
-        && scaledLayers.dark.getBounds() == getLocalBounds().withZeroOrigin())
+    if (scaledLayers.tubeIndex == tubeIndex && scaledLayers.box == imageBox && scaledLayers.dark.getBounds() == getLocalBounds().withZeroOrigin())
         return scaledLayers;
 
     const auto& source = images[(size_t) tubeIndex];
@@ -196,8 +211,7 @@ void TubeVisualComponent::paint (juce::Graphics& g)
         if (G > 0.02f)
         {
             const float rw = (0.32f * glow + 0.62f) * W, rh = 12.0f * glow + 26.0f;
-            fillRadial (g, alpha (c1, 0.42f * glow), cx, H - 34.0f, clear, cx + 0.5f * rw, H - 38.0f + rh,
-                        { cx - 0.5f * rw, H - 40.0f, rw, rh }, true);
+            fillRadial (g, alpha (c1, 0.42f * glow), cx, H - 34.0f, clear, cx + 0.5f * rw, H - 38.0f + rh, { cx - 0.5f * rw, H - 40.0f, rw, rh }, true);
 
             if (layers.bloom.isValid())
             {
@@ -242,8 +256,7 @@ void TubeVisualComponent::paint (juce::Graphics& g)
             const auto grown = imageBox.expanded (0.045f * e * iw, 0.035f * e * ih);
             g.setOpacity (alpha (c1, 0.75f * e).getFloatAlpha());
             g.drawImageTransformed (tinted,
-                                    juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(),
-                                                                  grown.getHeight() / (float) tinted.getHeight())
+                                    juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(), grown.getHeight() / (float) tinted.getHeight())
                                         .translated (grown.getX(), grown.getY()));
 
             const float rc = (0.16f * e + 0.24f) * iw;

@@ -32,8 +32,7 @@ struct TubeMeta
 // The picture of the selected tube: three stacked image layers lit to a glow level
 // that the editor's timer sets, with halos, a floor reflection and the tube's name.
 // A click (without a drag) asks the editor to step to the next voicing.
-class TubeVisualComponent : public juce::Component,
-                            public juce::SettableTooltipClient
+class TubeVisualComponent : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     TubeVisualComponent();

@@ -67,8 +67,7 @@ TEST (EngineReset, ClearsHistorySoSilenceComesOutAsZeros)
             engine.setParameters (p);
             engine.prepare (48000.0, 256, 2);
 
-            std::vector<std::vector<float>> audio { analysis::makeSine (4096, 220.0, 0.8, 48000.0),
-                                                    analysis::makeSine (4096, 330.0, 0.8, 48000.0) };
+            std::vector<std::vector<float>> audio { analysis::makeSine (4096, 220.0, 0.8, 48000.0), analysis::makeSine (4096, 330.0, 0.8, 48000.0) };
             processInBlocks (engine, audio, 256);
             engine.reset();
 
@@ -83,7 +82,11 @@ TEST (EngineReset, ClearsHistorySoSilenceComesOutAsZeros)
 TEST (TubeEq, TiltScalesWithWarmthAndTheRumbleFilterSwitchesIn)
 {
     // Only the EQ acts: harmonics off, 1x path. Levels in dB at 10 Hz, 1 kHz and 20 kHz.
-    struct Case { float warmth; double at10Hz, at1kHz, at20kHz; };
+    struct Case
+    {
+        float warmth;
+        double at10Hz, at1kHz, at20kHz;
+    };
     const double highPassAt10Hz = -20.0 * std::log10 (std::sqrt (17.0)); // Butterworth, one octave below 20 Hz
     const Case cases[] = {
         { 0.0f, 0.0, 0.0, 0.0 },

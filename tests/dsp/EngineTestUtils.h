@@ -36,8 +36,7 @@ inline TubeParameters singleHarmonic (int order, float amount, bool oversample4x
 }
 
 // Processes whole channels in blocks of the given size, in place.
-inline void processInBlocks (VelloranEngine& engine, std::vector<std::vector<float>>& channels, int blockSize,
-                             std::vector<std::vector<float>>* taps = nullptr)
+inline void processInBlocks (VelloranEngine& engine, std::vector<std::vector<float>>& channels, int blockSize, std::vector<std::vector<float>>* taps = nullptr)
 {
     const int total = static_cast<int> (channels.front().size());
     if (taps != nullptr)
@@ -52,8 +51,8 @@ inline void processInBlocks (VelloranEngine& engine, std::vector<std::vector<flo
 
         HarmonicTapBuffers tapBuffers;
         if (taps != nullptr)
-            tapBuffers = { (*taps)[0].data() + start, (*taps)[1].data() + start, (*taps)[2].data() + start,
-                           (*taps)[3].data() + start, (*taps)[4].data() + start };
+            tapBuffers = { (*taps)[0].data() + start, (*taps)[1].data() + start, (*taps)[2].data() + start, (*taps)[3].data() + start,
+                           (*taps)[4].data() + start };
 
         engine.process (pointers.data(), static_cast<int> (pointers.size()), n, taps != nullptr ? &tapBuffers : nullptr);
     }

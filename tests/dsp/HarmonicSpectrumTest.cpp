@@ -22,7 +22,13 @@ TEST (HarmonicSpectrum, EachOrderComesOutAtItsWeight)
 {
     // A full-band 1 kHz cosine of amplitude 0.5 at host rate, without auto-gain: harmonic k
     // has amplitude w_k times the tone's, the 3rd inverted against cos 3 theta.
-    struct Case { int order; float control; double scale; double sign; };
+    struct Case
+    {
+        int order;
+        float control;
+        double scale;
+        double sign;
+    };
     const Case cases[] = { { 2, 0.8f, 0.36, 1.0 }, { 3, 0.8f, 0.30, -1.0 }, { 4, 0.8f, 0.22, 1.0 }, { 5, 0.8f, 0.18, 1.0 } };
 
     for (const auto& c : cases)
@@ -74,8 +80,7 @@ TEST (HarmonicSpectrum, AntiImdAvoidsIntermodulationBetweenBands)
         for (size_t i = 0; i < in.size(); ++i)
             in[i] += high[i];
         const auto out = processMonoSignal (p, in, rate);
-        const double products = std::max (measureTone (out, settle, window, 1400.0, rate).amplitude,
-                                          measureTone (out, settle, window, 1600.0, rate).amplitude);
+        const double products = std::max (measureTone (out, settle, window, 1400.0, rate).amplitude, measureTone (out, settle, window, 1600.0, rate).amplitude);
         const double wanted = measureTone (out, settle, window, 3000.0, rate).amplitude; // 2nd of the high tone
         return std::pair { analysis::toDecibels (products / 0.4), analysis::toDecibels (wanted / 0.4) };
     };

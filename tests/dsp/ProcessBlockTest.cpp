@@ -76,8 +76,7 @@ TEST (ProcessBlock, OutputGainSettlesToItsLinearValue)
 
 TEST (ProcessBlock, NonFiniteInputIsSilenceAndLaterOutputStaysFinite)
 {
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity() };
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
     for (bool oversample : { false, true })
     {
         auto p = VelloranEngine::getFactoryPresets()[2].parameters;
@@ -167,8 +166,7 @@ TEST (ProcessBlock, TapsSplitTheOutputIntoCleanShareAndHarmonics)
     VelloranEngine engine;
     engine.setParameters (p);
     engine.prepare (48000.0, 512, 2);
-    std::vector<std::vector<float>> audio { analysis::makeSine (9600, 200.0, 0.4, 48000.0),
-                                            analysis::makeSine (9600, 1200.0, 0.3, 48000.0) };
+    std::vector<std::vector<float>> audio { analysis::makeSine (9600, 200.0, 0.4, 48000.0), analysis::makeSine (9600, 1200.0, 0.3, 48000.0) };
     std::vector<std::vector<float>> taps;
     processInBlocks (engine, audio, 512, &taps);
 

@@ -12,7 +12,10 @@ namespace
 
 using Engine = VelloranEngine;
 
-const TubeParameters& voicing (int i) { return Engine::getFactoryPresets()[size_t (i)].parameters; }
+const TubeParameters& voicing (int i)
+{
+    return Engine::getFactoryPresets()[size_t (i)].parameters;
+}
 
 TEST (TransferCurve, PassesZeroAndIsIdentityWhenNothingActs)
 {
@@ -39,9 +42,17 @@ TEST (TransferCurve, PassesZeroAndIsIdentityWhenNothingActs)
 
 TEST (TransferCurve, EvenVoicingsAreAsymmetric)
 {
-    struct Case { int voicing; double x; double expected; double tolerance; };
+    struct Case
+    {
+        int voicing;
+        double x;
+        double expected;
+        double tolerance;
+    };
     const Case cases[] = {
-        { 4, -1.0, -0.865, 0.001 }, { 4, 0.5, 0.532, 0.001 }, { 0, -1.0, -0.908, 0.001 },
+        { 4, -1.0, -0.865, 0.001 },
+        { 4, 0.5, 0.532, 0.001 },
+        { 0, -1.0, -0.908, 0.001 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (Engine::evaluateTransferCurve (c.x, voicing (c.voicing)), c.expected, c.tolerance) << c.voicing << " at " << c.x;

@@ -14,7 +14,11 @@ namespace
 
 TEST (HarmonicWeights, FollowTheDriveSquaredLaw)
 {
-    struct Case { float drive; double expectedG; };
+    struct Case
+    {
+        float drive;
+        double expectedG;
+    };
     const Case cases[] = { { 0.0f, 0.0 }, { -0.5f, 0.0 }, { 1.0f, 1.0 }, { 2.0f, 1.0 }, { 0.5f, 0.25 } };
 
     for (const auto& c : cases)
@@ -45,7 +49,13 @@ TEST (HarmonicWeights, FirstVoicingInDoublePrecisionFromFloatFields)
 
 TEST (SetParameters, ClampsTheStoredCopy)
 {
-    struct Case { const char* name; void (*set) (TubeParameters&); float TubeParameters::*field; float expected; };
+    struct Case
+    {
+        const char* name;
+        void (*set) (TubeParameters&);
+        float TubeParameters::*field;
+        float expected;
+    };
     const Case cases[] = {
         { "gain +20", [] (TubeParameters& p) { p.outputGainDb = 20.0f; }, &TubeParameters::outputGainDb, 12.0f },
         { "gain -30", [] (TubeParameters& p) { p.outputGainDb = -30.0f; }, &TubeParameters::outputGainDb, -12.0f },

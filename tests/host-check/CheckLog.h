@@ -32,7 +32,10 @@ public:
 
 private:
     template <typename T>
-    static juce::String describe (const T& value) { return juce::String (value); }
+    static juce::String describe (const T& value)
+    {
+        return juce::String (value);
+    }
     static juce::String describe (const std::string& value) { return value; }
 
     int passed = 0, failed = 0;

@@ -15,61 +15,64 @@ namespace velloran::hostcheck
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
-    // The host's audio thread: noise through the plug-in, block after block,
-    // at about twice real time, until stopped. Keeps count of what came out.
-    class AudioThread
+// The host's audio thread: noise through the plug-in, block after block,
+// at about twice real time, until stopped. Keeps count of what came out.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioProcessor& p)
+        : processor (p),
+          thread ([this] { run(); })
     {
-    public:
-        explicit AudioThread (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
-        ~AudioThread() { stop(); }
+    }
+    ~AudioThread() { stop(); }
 
-        void stop()
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int getBlocks() const noexcept { return blocks; }
+    bool allOutputFinite() const noexcept { return finite; }
+    float getPeak() const noexcept { return peak; }
+
+private:
+    void run()
+    {
+        const auto noise = makeValidationSignals (sampleRate, blockSize * 64)[1].audio;
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; running; start = (start + blockSize) % noise.getNumSamples())
         {
-            running = false;
-            if (thread.joinable())
-                thread.join();
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, noise, ch, start, blockSize);
+            block.applyGain (0.5f);
+            processor.processBlock (block, midi);
+            finite = finite && allFinite (block);
+            peak = juce::jmax (peak.load(), finitePeak (block));
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
+    }
 
-        int getBlocks() const noexcept { return blocks; }
-        bool allOutputFinite() const noexcept { return finite; }
-        float getPeak() const noexcept { return peak; }
-
-    private:
-        void run()
-        {
-            const auto noise = makeValidationSignals (sampleRate, blockSize * 64)[1].audio;
-            juce::AudioBuffer<float> block (2, blockSize);
-            juce::MidiBuffer midi;
-
-            for (int start = 0; running; start = (start + blockSize) % noise.getNumSamples())
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    block.copyFrom (ch, 0, noise, ch, start, blockSize);
-                block.applyGain (0.5f);
-                processor.processBlock (block, midi);
-                finite = finite && allFinite (block);
-                peak = juce::jmax (peak.load(), finitePeak (block));
-                ++blocks;
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
-        }
-
-        juce::AudioProcessor& processor;
-        std::atomic<bool> running { true }, finite { true };
-        std::atomic<int> blocks { 0 };
-        std::atomic<float> peak { 0.0f };
-        std::thread thread;
-    };
+    juce::AudioProcessor& processor;
+    std::atomic<bool> running { true }, finite { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<float> peak { 0.0f };
+    std::thread thread;
+};
 }
 
 void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, CheckLog& log)
 {
     auto loaded = load (sampleRate, blockSize);
-    if (! log.expect (loaded.instance != nullptr, "the plug-in loads for the editor run")
-        || ! log.expect (loaded.instance->hasEditor(), "it has an editor"))
+    if (! log.expect (loaded.instance != nullptr, "the plug-in loads for the editor run") || ! log.expect (loaded.instance->hasEditor(), "it has an editor"))
         return;
 
     auto& hosted = *loaded.instance;
@@ -83,7 +86,7 @@ void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, Chec
     juce::Random random (5);
 
     // While the editor shows, the host moves parameters now and then.
-    const auto automate = [&, next = juce::Time::getMillisecondCounter()] () mutable
+    const auto automate = [&, next = juce::Time::getMillisecondCounter()]() mutable
     {
         if (juce::Time::getMillisecondCounter() < next || parameters.isEmpty())
             return;
@@ -111,8 +114,8 @@ void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, Chec
     }
 
     log.expect (opened == openings, "the editor opened and closed " + juce::String (opened) + " times while audio ran");
-    log.expectEqual (sizes, juce::String (VelloranAudioProcessorEditor::editorWidth) + " x "
-                                + juce::String (VelloranAudioProcessorEditor::editorHeight), "the host sees the editor's size");
+    log.expectEqual (sizes, juce::String (VelloranAudioProcessorEditor::editorWidth) + " x " + juce::String (VelloranAudioProcessorEditor::editorHeight),
+                     "the host sees the editor's size");
 
     // The host tears down the plug-in with its editor open: the window, then
     // the instance, with no message handled in between; then runs whatever
@@ -131,8 +134,7 @@ void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, Chec
     }
 
     log.expect (audio.getBlocks() > 100 && audio.allOutputFinite() && audio.getPeak() <= 8.0f,
-                "audio ran throughout: " + juce::String (audio.getBlocks()) + " blocks, all finite, peak "
-                    + juce::String (audio.getPeak()));
+                "audio ran throughout: " + juce::String (audio.getBlocks()) + " blocks, all finite, peak " + juce::String (audio.getPeak()));
 }
 
 } // namespace velloran::hostcheck

@@ -26,69 +26,75 @@ using namespace velloran::hostcheck;
 
 namespace
 {
-    struct Options
+struct Options
+{
+    juce::File vst3, lv2Bundle;
+    bool report = false;
+    juce::String uri { "https://kelvarnaudio.com/plugins/velloran" };
+    juce::StringArray checks { "compare" };
+};
+
+const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass", "texts" };
+
+bool parse (int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
     {
-        juce::File vst3, lv2Bundle;
-        bool report = false;
-        juce::String uri { "https://kelvarnaudio.com/plugins/velloran" };
-        juce::StringArray checks { "compare" };
+        const juce::String arg (argv[i]);
+        auto next = [&] { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
+
+        if (arg == "--vst3")
+            options.vst3 = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--lv2")
+            options.lv2Bundle = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--uri")
+            options.uri = next();
+        else if (arg == "--report")
+            options.report = true;
+        else if (arg == "--checks")
+            options.checks = juce::StringArray::fromTokens (next(), ",", {});
+        else
+            return false;
+    }
+
+    if (options.checks.contains ("validate"))
+        options.checks.addArray (validatorChecks);
+
+    const auto known = juce::StringArray { "compare", "validate", "editor" };
+    for (const auto& check : options.checks)
+        if (! known.contains (check) && ! validatorChecks.contains (check))
+            return false;
+
+    return options.vst3 != juce::File() || options.lv2Bundle != juce::File();
+}
+
+void runChecks (Format format, const Options& options, const InstanceFactory& load, CheckLog& log)
+{
+    using Check = void (*) (Format, const InstanceFactory&, CheckLog&);
+    const std::pair<const char*, Check> checks[] = {
+        { "compare", compareWithInProcessProcessor },
+        { "instances", checkRepeatedInstantiation },
+        { "signals", checkRatesBlocksAndSignals },
+        { "automation", checkRandomAutomation },
+        { "state", checkStateAndPrograms },
+        { "latency", checkMeasuredLatency },
+        { "bypass", checkHostBypass },
+        { "texts", checkTypedValues },
+        { "editor", checkEditorWhileAudioRuns },
+        { "editor", checkEditorAsAUserClicks },
     };
 
-    const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass", "texts" };
-
-    bool parse (int argc, char** argv, Options& options)
-    {
-        for (int i = 1; i < argc; ++i)
+    for (const auto& [name, check] : checks)
+        if (options.checks.contains (name))
         {
-            const juce::String arg (argv[i]);
-            auto next = [&] { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
-
-            if (arg == "--vst3")               options.vst3 = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-            else if (arg == "--lv2")           options.lv2Bundle = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-            else if (arg == "--uri")           options.uri = next();
-            else if (arg == "--report")        options.report = true;
-            else if (arg == "--checks")        options.checks = juce::StringArray::fromTokens (next(), ",", {});
-            else return false;
+            std::cout << "- " << name << "\n";
+            check (format, load, log);
         }
 
-        if (options.checks.contains ("validate"))
-            options.checks.addArray (validatorChecks);
-
-        const auto known = juce::StringArray { "compare", "validate", "editor" };
-        for (const auto& check : options.checks)
-            if (! known.contains (check) && ! validatorChecks.contains (check))
-                return false;
-
-        return options.vst3 != juce::File() || options.lv2Bundle != juce::File();
-    }
-
-    void runChecks (Format format, const Options& options, const InstanceFactory& load, CheckLog& log)
-    {
-        using Check = void (*) (Format, const InstanceFactory&, CheckLog&);
-        const std::pair<const char*, Check> checks[] = {
-            { "compare", compareWithInProcessProcessor },
-            { "instances", checkRepeatedInstantiation },
-            { "signals", checkRatesBlocksAndSignals },
-            { "automation", checkRandomAutomation },
-            { "state", checkStateAndPrograms },
-            { "latency", checkMeasuredLatency },
-            { "bypass", checkHostBypass },
-            { "texts", checkTypedValues },
-            { "editor", checkEditorWhileAudioRuns },
-            { "editor", checkEditorAsAUserClicks },
-        };
-
-        for (const auto& [name, check] : checks)
-            if (options.checks.contains (name))
-            {
-                std::cout << "- " << name << "\n";
-                check (format, load, log);
-            }
-
-        if (options.report)
-            if (auto loaded = load (48000.0, 480); loaded.instance != nullptr)
-                printToneReport (loaded.description, *loaded.instance);
-    }
+    if (options.report)
+        if (auto loaded = load (48000.0, 480); loaded.instance != nullptr)
+            printToneReport (loaded.description, *loaded.instance);
+}
 }
 
 int main (int argc, char** argv)
@@ -111,7 +117,8 @@ int main (int argc, char** argv)
     if (options.vst3 != juce::File())
     {
         std::cout << "VST3 " << options.vst3.getFullPathName() << "\n";
-        runChecks (Format::vst3, options, [&] (double rate, int block) { return host.loadVst3 (options.vst3, rate, block); }, log);
+        runChecks (
+            Format::vst3, options, [&] (double rate, int block) { return host.loadVst3 (options.vst3, rate, block); }, log);
     }
 
     if (options.lv2Bundle != juce::File())
@@ -119,8 +126,8 @@ int main (int argc, char** argv)
         std::cout << "LV2 " << options.uri << " in " << options.lv2Bundle.getFullPathName() << "\n";
         if (options.checks.contains ("compare"))
             checkLv2Turtle (options.lv2Bundle, options.uri, log);
-        runChecks (Format::lv2, options,
-                   [&] (double rate, int block) { return host.loadLv2 (options.uri, options.lv2Bundle, rate, block); }, log);
+        runChecks (
+            Format::lv2, options, [&] (double rate, int block) { return host.loadLv2 (options.uri, options.lv2Bundle, rate, block); }, log);
     }
 
     std::cout << "host check: " << log.getPassed() << " passed, " << log.getFailed() << " failed\n";

@@ -18,14 +18,16 @@ juce::AudioBuffer<float> makeTestSignal (double sampleRate, int numSamples)
         const auto t = (double) i / sampleRate;
         const auto noise = 0.01f * (random.nextFloat() - 0.5f);
         signal.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * t)) + noise);
-        signal.setSample (1, i, (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 3203.0 * t + 1.0)
-                                         + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 61.0 * t)) - noise);
+        signal.setSample (1, i,
+                          (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 3203.0 * t + 1.0) +
+                                   0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 61.0 * t)) -
+                              noise);
     }
     return signal;
 }
 
-juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                 const std::vector<int>& blockSizes, const std::function<void (int)>& beforeBlock)
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, const std::vector<int>& blockSizes,
+                                 const std::function<void (int)>& beforeBlock)
 {
     const auto channels = input.getNumChannels();
     auto output = input;
@@ -62,12 +64,13 @@ bool hostHearsLatency (juce::AudioProcessor& hosted, int expectedSamples, int bl
 {
     juce::AudioBuffer<float> block (hosted.getTotalNumInputChannels(), blockSize);
     juce::MidiBuffer midi;
-    return pumpMessagesUntil ([&]
-    {
-        block.clear();
-        hosted.processBlock (block, midi);
-        return hosted.getLatencySamples() == expectedSamples;
-    });
+    return pumpMessagesUntil (
+        [&]
+        {
+            block.clear();
+            hosted.processBlock (block, midi);
+            return hosted.getLatencySamples() == expectedSamples;
+        });
 }
 
 Difference compareRenderings (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

@@ -15,8 +15,7 @@ juce::AudioBuffer<float> makeTestSignal (double sampleRate, int numSamples);
 // turn and repeated (the last block may be shorter), and returns what comes
 // out. beforeBlock, when given, is called with the block's start sample before
 // each block: automation.
-juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                 const std::vector<int>& blockSizes,
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, const std::vector<int>& blockSizes,
                                  const std::function<void (int startSample)>& beforeBlock = {});
 
 inline juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize,

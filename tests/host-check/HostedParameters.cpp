@@ -5,8 +5,8 @@
 namespace velloran::hostcheck
 {
 
-juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce::AudioProcessor& hosted,
-                                                             juce::AudioProcessor& reference, juce::StringArray& extras)
+juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce::AudioProcessor& hosted, juce::AudioProcessor& reference,
+                                                             juce::StringArray& extras)
 {
     juce::Array<juce::AudioProcessorParameter*> matched;
     juce::Array<juce::AudioProcessorParameter*> used;
@@ -19,8 +19,8 @@ juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce
         for (auto* p : hosted.getParameters())
         {
             auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
-            const auto matches = format == Format::lv2 ? (withId != nullptr && withId->getParameterID().endsWith (":" + id))
-                                                       : p->getName (100) == own->getName (100);
+            const auto matches =
+                format == Format::lv2 ? (withId != nullptr && withId->getParameterID().endsWith (":" + id)) : p->getName (100) == own->getName (100);
             if (matches && ! used.contains (p))
             {
                 found = p;

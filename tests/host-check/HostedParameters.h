@@ -9,15 +9,19 @@
 namespace velloran::hostcheck
 {
 
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 // The hosted parameters that stand for the processor's own, in the
 // processor's index order. A VST3 host lists them in that order by name;
 // JUCE's LV2 hosting lists them sorted by URI, so they are found by id there.
 // A format may add parameters of its own (bypass, program): their names go to
 // extras. Stops at the first parameter it cannot find.
-juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce::AudioProcessor& hosted,
-                                                             juce::AudioProcessor& reference, juce::StringArray& extras);
+juce::Array<juce::AudioProcessorParameter*> matchParameters (Format format, juce::AudioProcessor& hosted, juce::AudioProcessor& reference,
+                                                             juce::StringArray& extras);
 
 // The normalised value of each parameter, as the host reads it.
 std::vector<float> readBack (const juce::Array<juce::AudioProcessorParameter*>& parameters);

@@ -8,35 +8,34 @@ namespace velloran::hostcheck
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
-    bool hasTheProcessorsParameters (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference)
+bool hasTheProcessorsParameters (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference)
+{
+    juce::StringArray extras;
+    const auto matched = matchParameters (format, hosted, reference, extras);
+    if (matched.size() != reference.getParameters().size())
+        return false;
+
+    for (int i = 0; i < matched.size(); ++i)
     {
-        juce::StringArray extras;
-        const auto matched = matchParameters (format, hosted, reference, extras);
-        if (matched.size() != reference.getParameters().size())
+        auto* own = reference.getParameters()[i];
+        if (std::abs (matched[i]->getDefaultValue() - own->getDefaultValue()) > 1.0e-6f || std::abs (matched[i]->getValue() - own->getDefaultValue()) > 1.0e-6f)
             return false;
-
-        for (int i = 0; i < matched.size(); ++i)
-        {
-            auto* own = reference.getParameters()[i];
-            if (std::abs (matched[i]->getDefaultValue() - own->getDefaultValue()) > 1.0e-6f
-                || std::abs (matched[i]->getValue() - own->getDefaultValue()) > 1.0e-6f)
-                return false;
-        }
-        return true;
     }
+    return true;
+}
 
-    bool hasThePrograms (juce::AudioProcessor& hosted, VelloranAudioProcessor& reference)
-    {
-        if (hosted.getNumPrograms() != reference.getNumPrograms())
+bool hasThePrograms (juce::AudioProcessor& hosted, VelloranAudioProcessor& reference)
+{
+    if (hosted.getNumPrograms() != reference.getNumPrograms())
+        return false;
+    for (int i = 0; i < reference.getNumPrograms(); ++i)
+        if (hostProgramIndex (hosted, reference.getProgramName (i)) < 0)
             return false;
-        for (int i = 0; i < reference.getNumPrograms(); ++i)
-            if (hostProgramIndex (hosted, reference.getProgramName (i)) < 0)
-                return false;
-        return true;
-    }
+    return true;
+}
 }
 
 void checkRepeatedInstantiation (Format format, const InstanceFactory& load, CheckLog& log)
@@ -53,9 +52,9 @@ void checkRepeatedInstantiation (Format format, const InstanceFactory& load, Che
             return;
 
         auto& hosted = *loaded.instance;
-        log.expect (loaded.description.name == "Velloran" && hosted.getName() == "Velloran" && ! loaded.description.isInstrument
-                        && hosted.getBusCount (true) == 1 && hosted.getBusCount (false) == 1
-                        && hosted.getMainBusNumInputChannels() == 2 && hosted.getMainBusNumOutputChannels() == 2,
+        log.expect (loaded.description.name == "Velloran" && hosted.getName() == "Velloran" && ! loaded.description.isInstrument &&
+                        hosted.getBusCount (true) == 1 && hosted.getBusCount (false) == 1 && hosted.getMainBusNumInputChannels() == 2 &&
+                        hosted.getMainBusNumOutputChannels() == 2,
                     label + ": name Velloran, an effect, one stereo bus in and out");
         log.expect (hasTheProcessorsParameters (format, hosted, reference), label + ": the 13 parameters, each at its default");
         log.expect (hasThePrograms (hosted, reference), label + ": the 7 programs");
@@ -94,8 +93,8 @@ void checkRepeatedInstantiation (Format format, const InstanceFactory& load, Che
             processors[p]->processBlock (block, midi);
         }
 
-    log.expect (compareRenderings (outputs[0], outputs[2]).count == 0 && compareRenderings (outputs[1], outputs[3]).count == 0
-                    && compareRenderings (outputs[0], outputs[1]).count > 0,
+    log.expect (compareRenderings (outputs[0], outputs[2]).count == 0 && compareRenderings (outputs[1], outputs[3]).count == 0 &&
+                    compareRenderings (outputs[0], outputs[1]).count > 0,
                 "two instances in different settings, processed in turns, each equal their own in-process processor");
 }
 

@@ -7,21 +7,21 @@ namespace velloran::hostcheck
 
 namespace
 {
-    // The text of one "plug:<id>" subject, up to the full stop that ends it.
-    juce::String subjectBlock (const juce::String& ttl, const juce::String& subject)
-    {
-        const auto start = ttl.indexOf ("\n" + subject + "\n");
-        if (start < 0)
-            return {};
-        const auto end = ttl.indexOf (start, " .\n");
-        return ttl.substring (start, end < 0 ? ttl.length() : end);
-    }
+// The text of one "plug:<id>" subject, up to the full stop that ends it.
+juce::String subjectBlock (const juce::String& ttl, const juce::String& subject)
+{
+    const auto start = ttl.indexOf ("\n" + subject + "\n");
+    if (start < 0)
+        return {};
+    const auto end = ttl.indexOf (start, " .\n");
+    return ttl.substring (start, end < 0 ? ttl.length() : end);
+}
 
-    // Numbers as the LV2 wrapper writes them: whole numbers without decimals.
-    juce::String numberText (float value)
-    {
-        return value == std::floor (value) ? juce::String ((int) value) : juce::String (value);
-    }
+// Numbers as the LV2 wrapper writes them: whole numbers without decimals.
+juce::String numberText (float value)
+{
+    return value == std::floor (value) ? juce::String ((int) value) : juce::String (value);
+}
 }
 
 void checkLv2Turtle (const juce::File& bundle, const juce::String& uri, CheckLog& log)

@@ -31,12 +31,13 @@ bool pumpMessagesUntil (const std::function<bool()>& condition)
 void pumpMessagesFor (int milliseconds, const std::function<void()>& between)
 {
     const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    pumpMessagesUntil ([&]
-    {
-        if (between)
-            between();
-        return juce::Time::getMillisecondCounter() >= until;
-    });
+    pumpMessagesUntil (
+        [&]
+        {
+            if (between)
+                between();
+            return juce::Time::getMillisecondCounter() >= until;
+        });
 }
 
 } // namespace velloran::hostcheck

@@ -5,23 +5,22 @@ namespace velloran::hostcheck
 
 namespace
 {
-    PluginHost::Loaded instantiate (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier,
-                                    double sampleRate, int blockSize)
+PluginHost::Loaded instantiate (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier, double sampleRate, int blockSize)
+{
+    PluginHost::Loaded loaded;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, fileOrIdentifier);
+
+    if (found.isEmpty())
     {
-        PluginHost::Loaded loaded;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, fileOrIdentifier);
-
-        if (found.isEmpty())
-        {
-            loaded.error = "no " + format.getName() + " plug-in found for " + fileOrIdentifier;
-            return loaded;
-        }
-
-        loaded.description = *found[0];
-        loaded.instance = format.createInstanceFromDescription (loaded.description, sampleRate, blockSize, loaded.error);
+        loaded.error = "no " + format.getName() + " plug-in found for " + fileOrIdentifier;
         return loaded;
     }
+
+    loaded.description = *found[0];
+    loaded.instance = format.createInstanceFromDescription (loaded.description, sampleRate, blockSize, loaded.error);
+    return loaded;
+}
 }
 
 PluginHost::Loaded PluginHost::loadVst3 (const juce::File& bundle, double sampleRate, int blockSize)
@@ -32,8 +31,8 @@ PluginHost::Loaded PluginHost::loadVst3 (const juce::File& bundle, double sample
 PluginHost::Loaded PluginHost::loadLv2 (const juce::String& uri, const juce::File& lv2Bundle, double sampleRate, int blockSize)
 {
     // JUCE's LV2 hosting has read the default folders (~/.lv2 among them) already.
-    if (lv2Bundle != juce::File() && ! lv2.getDefaultLocationsToSearch().isFileInPath (lv2Bundle, false)
-        && ! searchedLv2Folders.contains (lv2Bundle.getParentDirectory().getFullPathName()))
+    if (lv2Bundle != juce::File() && ! lv2.getDefaultLocationsToSearch().isFileInPath (lv2Bundle, false) &&
+        ! searchedLv2Folders.contains (lv2Bundle.getParentDirectory().getFullPathName()))
     {
         searchedLv2Folders.add (lv2Bundle.getParentDirectory().getFullPathName());
         lv2.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);

@@ -10,30 +10,30 @@ namespace velloran::hostcheck
 
 namespace
 {
-    // The output never exceeds this multiple of the input's finite peak: the
-    // plate ceiling stays below full scale, and what can add to it is the dry
-    // part of the mix, the down-sampling filters' overshoot, the tube EQ's
-    // shelf and +12 dB of output trim.
-    constexpr float boundPerInputPeak = 8.0f;
+// The output never exceeds this multiple of the input's finite peak: the
+// plate ceiling stays below full scale, and what can add to it is the dry
+// part of the mix, the down-sampling filters' overshoot, the tube EQ's
+// shelf and +12 dB of output trim.
+constexpr float boundPerInputPeak = 8.0f;
 
-    struct Pass
+struct Pass
+{
+    int announced;
+    std::vector<int> blocks;
+    juce::String describe() const
     {
-        int announced;
-        std::vector<int> blocks;
-        juce::String describe() const
-        {
-            juce::StringArray sizes;
-            for (auto b : blocks)
-                sizes.add (juce::String (b));
-            return "blocks of " + sizes.joinIntoString ("/") + " (announced " + juce::String (announced) + ")";
-        }
-    };
-
-    // The louder channel's RMS over a stretch.
-    float rms (const juce::AudioBuffer<float>& audio, int start, int length)
-    {
-        return juce::jmax (audio.getRMSLevel (0, start, length), audio.getRMSLevel (1, start, length));
+        juce::StringArray sizes;
+        for (auto b : blocks)
+            sizes.add (juce::String (b));
+        return "blocks of " + sizes.joinIntoString ("/") + " (announced " + juce::String (announced) + ")";
     }
+};
+
+// The louder channel's RMS over a stretch.
+float rms (const juce::AudioBuffer<float>& audio, int start, int length)
+{
+    return juce::jmax (audio.getRMSLevel (0, start, length), audio.getRMSLevel (1, start, length));
+}
 }
 
 void checkRatesBlocksAndSignals (Format format, const InstanceFactory& load, CheckLog& log)
@@ -44,9 +44,13 @@ void checkRatesBlocksAndSignals (Format format, const InstanceFactory& load, Che
     auto& hosted = *loaded.instance;
 
     const Pass passes[] = {
-        { 1, { 1 } }, { 7, { 7 } }, { 64, { 64 } }, { 512, { 512 } }, { 4096, { 4096 } },
-        { 64, { 4096, 7, 513 } },               // larger than announced
-        { 512, { 1, 300, 4096, 17, 512, 2 } },  // irregular, some larger than announced
+        { 1, { 1 } },
+        { 7, { 7 } },
+        { 64, { 64 } },
+        { 512, { 512 } },
+        { 4096, { 4096 } },
+        { 64, { 4096, 7, 513 } },              // larger than announced
+        { 512, { 1, 300, 4096, 17, 512, 2 } }, // irregular, some larger than announced
     };
     constexpr int signalLength = 8192;
 
@@ -90,11 +94,11 @@ void checkRatesBlocksAndSignals (Format format, const InstanceFactory& load, Che
                     faults.add (signal.name + ": no sound after the bursts");
             }
 
-            log.expect (faults.isEmpty(), juce::String (rate / 1000.0, 1) + " kHz, " + pass.describe() + ": "
-                                              + (faults.isEmpty() ? "every output finite, peak at most "
-                                                                        + juce::String (worstRatio, 2) + " x the input's"
-                                                                        + (oversized ? ", equal to the in-process processor's" : "")
-                                                                  : faults.joinIntoString ("; ")));
+            log.expect (faults.isEmpty(),
+                        juce::String (rate / 1000.0, 1) + " kHz, " + pass.describe() + ": " +
+                            (faults.isEmpty() ? "every output finite, peak at most " + juce::String (worstRatio, 2) + " x the input's" +
+                                     (oversized ? ", equal to the in-process processor's" : "")
+                                              : faults.joinIntoString ("; ")));
         }
     }
 

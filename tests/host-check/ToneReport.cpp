@@ -34,24 +34,22 @@ void printToneReport (const juce::PluginDescription& description, juce::AudioPlu
     std::cout << "  " << description.pluginFormatName << ": " << description.name << " by " << description.manufacturerName
               << (description.version.isEmpty() ? juce::String() : ", version " + description.version) << "\n"
               << "    " << description.fileOrIdentifier << "\n"
-              << "    latency " << instance.getLatencySamples() << " samples, tail " << instance.getTailLengthSeconds() << " s, "
-              << instance.getNumPrograms() << " programs, " << instance.getParameters().size() << " parameters\n";
+              << "    latency " << instance.getLatencySamples() << " samples, tail " << instance.getTailLengthSeconds() << " s, " << instance.getNumPrograms()
+              << " programs, " << instance.getParameters().size() << " parameters\n";
 
     // The last half second, a whole number of cycles.
     const auto start = left.size() / 2, count = left.size() / 2;
     const auto fundamental = analysis::measureTone (left, start, count, frequency, sampleRate).amplitude;
     double harmonicPower = 0.0;
 
-    std::cout << "    1 kHz at -6 dBFS, default voicing: fundamental " << std::fixed << std::setprecision (1)
-              << analysis::toDecibels (fundamental) << " dBFS";
+    std::cout << "    1 kHz at -6 dBFS, default voicing: fundamental " << std::fixed << std::setprecision (1) << analysis::toDecibels (fundamental) << " dBFS";
     for (int order = 2; order <= 5; ++order)
     {
         const auto level = analysis::measureTone (left, start, count, frequency * order, sampleRate).amplitude;
         harmonicPower += level * level;
         std::cout << ", H" << order << " " << analysis::toDecibels (level / fundamental) << " dB";
     }
-    std::cout << std::setprecision (2) << ", THD " << 100.0 * std::sqrt (harmonicPower) / fundamental << " %\n"
-              << std::defaultfloat;
+    std::cout << std::setprecision (2) << ", THD " << 100.0 * std::sqrt (harmonicPower) / fundamental << " %\n" << std::defaultfloat;
     instance.releaseResources();
 }
 

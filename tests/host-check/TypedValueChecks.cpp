@@ -39,8 +39,9 @@ void checkTypedValues (Format format, const InstanceFactory& load, CheckLog& log
                 if (failures++ == 0)
                     first = "\"" + shown + "\" reads " + juce::String (readBack);
         }
-        log.expect (failures == 0, own.paramID + ": all 101 shown texts read back through the host"
-                                       + (failures == 0 ? juce::String() : " (" + juce::String (failures) + " fail, first " + first + ")"));
+        log.expect (failures == 0,
+                    own.paramID + ": all 101 shown texts read back through the host" +
+                        (failures == 0 ? juce::String() : " (" + juce::String (failures) + " fail, first " + first + ")"));
     }
 
     // An LV2 host reads typed text itself (LV2 has no call for it); only a VST3
@@ -48,18 +49,21 @@ void checkTypedValues (Format format, const InstanceFactory& load, CheckLog& log
     if (format != Format::vst3)
         return;
 
-    const struct { const char* id; const char* text; float plainValue; } typed[] = {
-        { "h2", "85", 0.85f }, { "h2", "85%", 0.85f }, { "h2", "0.85", 0.85f }, { "outputGain", "-3", -3.0f },
-        { "outputGain", "-3 dB", -3.0f }, { "outputGain", "-3dB", -3.0f }, { "power", "on", 1.0f }, { "power", "off", 0.0f },
-        { "power", "1", 1.0f }, { "power", "0", 0.0f },
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float plainValue;
+    } typed[] = {
+        { "h2", "85", 0.85f },           { "h2", "85%", 0.85f },  { "h2", "0.85", 0.85f },  { "outputGain", "-3", -3.0f }, { "outputGain", "-3 dB", -3.0f },
+        { "outputGain", "-3dB", -3.0f }, { "power", "on", 1.0f }, { "power", "off", 0.0f }, { "power", "1", 1.0f },        { "power", "0", 0.0f },
     };
     for (const auto& t : typed)
     {
         const auto index = reference.getParameters().indexOf (reference.getParameterTree().getParameter (t.id));
         const auto& own = *reference.getParameterTree().getParameter (t.id);
         const auto readBack = own.convertFrom0to1 (parameters[index]->getValueForText (t.text));
-        log.expect (std::abs (readBack - t.plainValue) < 1.0e-4f,
-                    juce::String (t.id) + ": typing \"" + t.text + "\" gives " + juce::String (readBack));
+        log.expect (std::abs (readBack - t.plainValue) < 1.0e-4f, juce::String (t.id) + ": typing \"" + t.text + "\" gives " + juce::String (readBack));
     }
 }
 

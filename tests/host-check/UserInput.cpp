@@ -9,20 +9,23 @@ namespace velloran::hostcheck
 
 namespace
 {
-    Display* asDisplay (void* display) { return static_cast<Display*> (display); }
+Display* asDisplay (void* display)
+{
+    return static_cast<Display*> (display);
+}
 
-    // The innermost window under the pointer: the plug-in's own, inside the host's.
-    Window windowUnderPointer (Display* d)
-    {
-        Window window = DefaultRootWindow (d), root = 0, child = 0;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned int mask = 0;
+// The innermost window under the pointer: the plug-in's own, inside the host's.
+Window windowUnderPointer (Display* d)
+{
+    Window window = DefaultRootWindow (d), root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
 
-        while (XQueryPointer (d, window, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != 0)
-            window = child;
+    while (XQueryPointer (d, window, &root, &child, &rootX, &rootY, &x, &y, &mask) && child != 0)
+        window = child;
 
-        return window;
-    }
+    return window;
+}
 }
 
 UserInput::UserInput()

@@ -16,7 +16,11 @@ public:
 
     bool isAvailable() const noexcept { return display != nullptr; }
 
-    enum class Key { space, returnKey };
+    enum class Key
+    {
+        space,
+        returnKey
+    };
 
     // Moves the pointer there, gives the window under it the keyboard (as a
     // window manager or an embedding host does) and clicks.

@@ -8,52 +8,51 @@ namespace velloran::hostcheck
 
 namespace
 {
-    juce::AudioBuffer<float> noise (int numSamples, float level, juce::int64 seed)
-    {
-        juce::AudioBuffer<float> audio (2, numSamples);
-        juce::Random random (seed);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                audio.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
-        return audio;
-    }
-
-    juce::AudioBuffer<float> square (double sampleRate, int numSamples, double frequency)
-    {
-        juce::AudioBuffer<float> audio (2, numSamples);
+juce::AudioBuffer<float> noise (int numSamples, float level, juce::int64 seed)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    juce::Random random (seed);
+    for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto phase = std::fmod ((double) i * frequency / sampleRate, 1.0);
-            audio.setSample (0, i, phase < 0.5 ? 1.0f : -1.0f);
-            audio.setSample (1, i, phase < 0.5 ? -1.0f : 1.0f);
-        }
-        return audio;
-    }
+            audio.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+    return audio;
+}
 
-    // Noise with bursts of NaN, +Inf and -Inf (1, 7 and 64 samples long, on
-    // one channel or both) in its first half; the second half shows recovery.
-    juce::AudioBuffer<float> noiseWithBursts (int numSamples)
+juce::AudioBuffer<float> square (double sampleRate, int numSamples, double frequency)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto audio = noise (numSamples, 0.5f, 77);
-        const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity() };
-        const int lengths[] = { 1, 7, 64 };
-
-        int position = numSamples / 16;
-        for (int b = 0; b < 3; ++b)
-            for (int l = 0; l < 3; ++l)
-            {
-                const auto end = juce::jmin (position + lengths[l], numSamples / 2);
-                for (int i = position; i < end; ++i)
-                {
-                    audio.setSample (0, i, bad[b]);
-                    if ((b + l) % 2 == 0)
-                        audio.setSample (1, i, bad[(b + 1) % 3]);
-                }
-                position += juce::jmax (1, numSamples / 40);
-            }
-        return audio;
+        const auto phase = std::fmod ((double) i * frequency / sampleRate, 1.0);
+        audio.setSample (0, i, phase < 0.5 ? 1.0f : -1.0f);
+        audio.setSample (1, i, phase < 0.5 ? -1.0f : 1.0f);
     }
+    return audio;
+}
+
+// Noise with bursts of NaN, +Inf and -Inf (1, 7 and 64 samples long, on
+// one channel or both) in its first half; the second half shows recovery.
+juce::AudioBuffer<float> noiseWithBursts (int numSamples)
+{
+    auto audio = noise (numSamples, 0.5f, 77);
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    const int lengths[] = { 1, 7, 64 };
+
+    int position = numSamples / 16;
+    for (int b = 0; b < 3; ++b)
+        for (int l = 0; l < 3; ++l)
+        {
+            const auto end = juce::jmin (position + lengths[l], numSamples / 2);
+            for (int i = position; i < end; ++i)
+            {
+                audio.setSample (0, i, bad[b]);
+                if ((b + l) % 2 == 0)
+                    audio.setSample (1, i, bad[(b + 1) % 3]);
+            }
+            position += juce::jmax (1, numSamples / 40);
+        }
+    return audio;
+}
 }
 
 std::vector<TestSignal> makeValidationSignals (double sampleRate, int numSamples)

@@ -266,7 +266,12 @@ TEST (AudioCallback, EmptyAndClearedBuffersMeterZero)
 TEST (AudioCallback, BusLayouts)
 {
     using Set = juce::AudioChannelSet;
-    const struct { Set input, output; bool supported; const char* what; } cases[] = {
+    const struct
+    {
+        Set input, output;
+        bool supported;
+        const char* what;
+    } cases[] = {
         { Set::stereo(), Set::stereo(), true, "stereo to stereo" },
         { Set::mono(), Set::mono(), true, "mono to mono" },
         { Set::mono(), Set::stereo(), false, "mono to stereo" },
@@ -334,4 +339,3 @@ TEST (AudioCallback, HostBypassGivesTheInputDelayedByTheLatency)
 
 } // namespace
 } // namespace velloran
-

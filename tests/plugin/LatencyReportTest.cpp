@@ -32,15 +32,16 @@ struct LatencyWatcher : juce::AudioProcessorListener
 
 void processOnAudioThread (VelloranAudioProcessor& processor, int numBlocks)
 {
-    std::thread audio ([&]
-    {
-        juce::MidiBuffer midi;
-        for (int block = 0; block < numBlocks; ++block)
+    std::thread audio (
+        [&]
         {
-            auto buffer = testutil::makeSineBuffer (2, 256, 440.0, 0.5f);
-            processor.processBlock (buffer, midi);
-        }
-    });
+            juce::MidiBuffer midi;
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                auto buffer = testutil::makeSineBuffer (2, 256, 440.0, 0.5f);
+                processor.processBlock (buffer, midi);
+            }
+        });
     audio.join();
 }
 
@@ -83,14 +84,20 @@ TEST (LatencyHandOff, ReportsWithNoLockHeld)
     static std::atomic<bool> otherInstanceCameAndWent, reported; // outlive a thread left waiting if this fails
     otherInstanceCameAndWent = false;
     reported = false;
-    LatencyHandOff handOff ([&] (int)
-    {
-        std::thread host ([&] { LatencyHandOff other ([] (int) {}); otherInstanceCameAndWent = true; });
-        for (int waited = 0; waited < 2000 && ! otherInstanceCameAndWent; ++waited)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        host.detach();
-        reported = true;
-    });
+    LatencyHandOff handOff (
+        [&] (int)
+        {
+            std::thread host (
+                [&]
+                {
+                    LatencyHandOff other ([] (int) {});
+                    otherInstanceCameAndWent = true;
+                });
+            for (int waited = 0; waited < 2000 && ! otherInstanceCameAndWent; ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            host.detach();
+            reported = true;
+        });
     handOff.post (5);
 
     ASSERT_TRUE (testutil::pumpMessagesUntil ([&] { return reported.load(); }));
@@ -116,22 +123,24 @@ TEST (LatencyHandOff, StoppedReportsNothingMore)
 TEST (LatencyHandOff, DestroyedOnAnotherThreadWaitsForADeliveryInProgress)
 {
     std::atomic<bool> reporting { false }, reported { false }, reportedBeforeDestroyed { false }, destroyed { false };
-    auto handOff = std::make_unique<LatencyHandOff> ([&] (int)
-    {
-        reporting = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (150));
-        reported = true;
-    });
+    auto handOff = std::make_unique<LatencyHandOff> (
+        [&] (int)
+        {
+            reporting = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            reported = true;
+        });
     handOff->post (5);
 
-    std::thread host ([&]
-    {
-        while (! reporting)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        handOff.reset();
-        reportedBeforeDestroyed = reported.load();
-        destroyed = true;
-    });
+    std::thread host (
+        [&]
+        {
+            while (! reporting)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            handOff.reset();
+            reportedBeforeDestroyed = reported.load();
+            destroyed = true;
+        });
 
     EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return destroyed.load(); }));
     host.join();

@@ -23,19 +23,18 @@ struct FloatRow
 };
 
 const FloatRow floatRows[] = {
-    { "drive",      "Drive",               0.0f,   1.0f,  0.001f, 0.38f, "38%" },
-    { "h2",         "2nd Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.85f, "85" },
-    { "h3",         "3rd Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.06f, "6" },
-    { "h4",         "4th Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.05f, "5" },
-    { "h5",         "5th Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.0f,  "0" },
-    { "mix",        "Mix",                 0.0f,   1.0f,  0.001f, 1.0f,  "100%" },
-    { "outputGain", "Output Trim",         -12.0f, 12.0f, 0.1f,   0.0f,  "0.0 dB" },
-    { "warmth",     "Tube Warmth",         0.0f,   1.0f,  0.001f, 0.35f, "35%" },
+    { "drive", "Drive", 0.0f, 1.0f, 0.001f, 0.38f, "38%" },
+    { "h2", "2nd Harmonic (Even)", 0.0f, 1.0f, 0.001f, 0.85f, "85" },
+    { "h3", "3rd Harmonic (Odd)", 0.0f, 1.0f, 0.001f, 0.06f, "6" },
+    { "h4", "4th Harmonic (Even)", 0.0f, 1.0f, 0.001f, 0.05f, "5" },
+    { "h5", "5th Harmonic (Odd)", 0.0f, 1.0f, 0.001f, 0.0f, "0" },
+    { "mix", "Mix", 0.0f, 1.0f, 0.001f, 1.0f, "100%" },
+    { "outputGain", "Output Trim", -12.0f, 12.0f, 0.1f, 0.0f, "0.0 dB" },
+    { "warmth", "Tube Warmth", 0.0f, 1.0f, 0.001f, 0.35f, "35%" },
 };
 
 const std::pair<const char*, const char*> switchRows[] = {
-    { "tubeEq", "Tube EQ Voicing" }, { "autoGain", "Auto-Gain" }, { "oversample4x", "4x Oversampling" },
-    { "power", "Power" }, { "antiImd", "Anti-IMD" },
+    { "tubeEq", "Tube EQ Voicing" }, { "autoGain", "Auto-Gain" }, { "oversample4x", "4x Oversampling" }, { "power", "Power" }, { "antiImd", "Anti-IMD" },
 };
 
 // JUCE 7.0.5 keeps a default snapped to the interval: interval x round(default / interval)
@@ -176,12 +175,26 @@ TEST (ParameterLayout, SnapshotMapsEachParameterToItsField)
 TEST (ParameterLayout, ValueTextsByKind)
 {
     VelloranAudioProcessor processor;
-    const struct { const char* id; float value; const char* text; } cases[] = {
-        { "drive", 0.38f, "38%" },   { "drive", 1.0f, "100%" },      { "drive", 0.0f, "0%" },
-        { "mix", 0.5f, "50%" },      { "warmth", 0.35f, "35%" },
-        { "h2", 0.5f, "50" },        { "h2", 0.85f, "85" },          { "h3", 0.06f, "6" },   { "h5", 1.0f, "100" },
-        { "outputGain", -12.0f, "-12.0 dB" }, { "outputGain", 12.0f, "12.0 dB" },
-        { "outputGain", 0.0f, "0.0 dB" },     { "outputGain", 3.5f, "3.5 dB" }, { "outputGain", -0.3f, "-0.3 dB" },
+    const struct
+    {
+        const char* id;
+        float value;
+        const char* text;
+    } cases[] = {
+        { "drive", 0.38f, "38%" },
+        { "drive", 1.0f, "100%" },
+        { "drive", 0.0f, "0%" },
+        { "mix", 0.5f, "50%" },
+        { "warmth", 0.35f, "35%" },
+        { "h2", 0.5f, "50" },
+        { "h2", 0.85f, "85" },
+        { "h3", 0.06f, "6" },
+        { "h5", 1.0f, "100" },
+        { "outputGain", -12.0f, "-12.0 dB" },
+        { "outputGain", 12.0f, "12.0 dB" },
+        { "outputGain", 0.0f, "0.0 dB" },
+        { "outputGain", 3.5f, "3.5 dB" },
+        { "outputGain", -0.3f, "-0.3 dB" },
     };
 
     for (const auto& c : cases)
@@ -190,8 +203,14 @@ TEST (ParameterLayout, ValueTextsByKind)
 
 TEST (ParameterLayout, HalfwayProductsRoundToEven)
 {
-    const struct { float value; float product; const char* percent; const char* hundredths; } cases[] = {
-        { 0.025f, 2.5f, "2%", "2" },   { 0.015f, 1.5f, "2%", "2" },   { 0.625f, 62.5f, "62%", "62" },
+    const struct
+    {
+        float value;
+        float product;
+        const char* percent;
+        const char* hundredths;
+    } cases[] = {
+        { 0.025f, 2.5f, "2%", "2" },    { 0.015f, 1.5f, "2%", "2" },    { 0.625f, 62.5f, "62%", "62" },
         { 0.875f, 87.5f, "88%", "88" }, { 0.375f, 37.5f, "38%", "38" }, { 0.125f, 12.5f, "12%", "12" },
     };
 
@@ -206,22 +225,46 @@ TEST (ParameterLayout, HalfwayProductsRoundToEven)
 TEST (ParameterLayout, TypedTextReadsAsTheUserMeansIt)
 {
     VelloranAudioProcessor processor;
-    const struct { const char* id; const char* text; float plainValue; } cases[] = {
-        { "mix", "50%", 0.5f },        { "mix", " 50 % ", 0.5f },  { "mix", "0.5", 0.5f },    { "mix", "50", 0.5f },
-        { "mix", "100%", 1.0f },       { "drive", "38%", 0.38f },  { "warmth", "0%", 0.0f },  { "warmth", "250%", 1.0f },
-        { "warmth", "-5%", 0.0f },     { "h2", "85", 0.85f },      { "h2", "85%", 0.85f },    { "h2", "0.85", 0.85f },
-        { "h2", "0.25", 0.25f },       { "h2", "1", 0.01f },       { "h2", "1.0", 1.0f },     { "h5", "0", 0.0f },
-        { "outputGain", "-3", -3.0f }, { "outputGain", "-3 dB", -3.0f }, { "outputGain", "-3dB", -3.0f },
-        { "outputGain", "-3 db", -3.0f }, { "outputGain", "-3.5 dB", -3.5f }, { "outputGain", "40", 12.0f },
-        { "power", "on", 1.0f },       { "power", "off", 0.0f },   { "power", "1", 1.0f },    { "power", "0", 0.0f },
-        { "antiImd", "Off", 0.0f },    { "tubeEq", "On", 1.0f },
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float plainValue;
+    } cases[] = {
+        { "mix", "50%", 0.5f },
+        { "mix", " 50 % ", 0.5f },
+        { "mix", "0.5", 0.5f },
+        { "mix", "50", 0.5f },
+        { "mix", "100%", 1.0f },
+        { "drive", "38%", 0.38f },
+        { "warmth", "0%", 0.0f },
+        { "warmth", "250%", 1.0f },
+        { "warmth", "-5%", 0.0f },
+        { "h2", "85", 0.85f },
+        { "h2", "85%", 0.85f },
+        { "h2", "0.85", 0.85f },
+        { "h2", "0.25", 0.25f },
+        { "h2", "1", 0.01f },
+        { "h2", "1.0", 1.0f },
+        { "h5", "0", 0.0f },
+        { "outputGain", "-3", -3.0f },
+        { "outputGain", "-3 dB", -3.0f },
+        { "outputGain", "-3dB", -3.0f },
+        { "outputGain", "-3 db", -3.0f },
+        { "outputGain", "-3.5 dB", -3.5f },
+        { "outputGain", "40", 12.0f },
+        { "power", "on", 1.0f },
+        { "power", "off", 0.0f },
+        { "power", "1", 1.0f },
+        { "power", "0", 0.0f },
+        { "antiImd", "Off", 0.0f },
+        { "tubeEq", "On", 1.0f },
     };
 
     for (const auto& c : cases)
     {
         auto& p = parameter (processor, c.id);
-        EXPECT_EQ (p.convertFrom0to1 (p.getValueForText (c.text)), testutil::snapped (processor, c.id, c.plainValue))
-            << c.id << " \"" << c.text << "\"";
+        EXPECT_EQ (p.convertFrom0to1 (p.getValueForText (c.text)), testutil::snapped (processor, c.id, c.plainValue)) << c.id << " \"" << c.text << "\"";
     }
 }
 
@@ -244,8 +287,7 @@ TEST (ParameterLayout, EveryShownTextReadsBackToItsValue)
             const auto shown = p.getText (value, 100);
             const auto readBack = p.getValueForText (shown);
             ASSERT_EQ (p.getText (readBack, 100), shown) << p.paramID;
-            ASSERT_LE (std::abs (p.convertFrom0to1 (readBack) - p.convertFrom0to1 (value)), resolution + 1.0e-6f)
-                << p.paramID << " shows \"" << shown << "\"";
+            ASSERT_LE (std::abs (p.convertFrom0to1 (readBack) - p.convertFrom0to1 (value)), resolution + 1.0e-6f) << p.paramID << " shows \"" << shown << "\"";
         }
     }
 }
@@ -253,8 +295,8 @@ TEST (ParameterLayout, EveryShownTextReadsBackToItsValue)
 TEST (ParameterLayout, SwitchesHoldExactlyOnOrOff)
 {
     VelloranAudioProcessor processor;
-    const std::pair<float, float> cases[] = { { 0.5248f, 1.0f }, { 0.5f, 1.0f }, { 0.4999f, 0.0f }, { 0.0f, 0.0f },
-                                              { 1.0f, 1.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f } };
+    const std::pair<float, float> cases[] = { { 0.5248f, 1.0f }, { 0.5f, 1.0f }, { 0.4999f, 0.0f },
+                                              { 0.0f, 0.0f },    { 1.0f, 1.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f } };
 
     for (const auto& [id, name] : switchRows)
         for (const auto& [set, held] : cases)

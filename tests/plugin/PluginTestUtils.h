@@ -72,15 +72,14 @@ inline std::string xmlTextOf (const std::vector<uint8_t>& block)
     return std::string (block.begin() + 8, block.begin() + 8 + (std::ptrdiff_t) std::min<size_t> (length, block.size() - 8));
 }
 
-inline juce::AudioBuffer<float> makeSineBuffer (int numChannels, int numSamples, double frequency, float amplitude,
-                                                double sampleRate = 48000.0, int startSample = 0)
+inline juce::AudioBuffer<float> makeSineBuffer (int numChannels, int numSamples, double frequency, float amplitude, double sampleRate = 48000.0,
+                                                int startSample = 0)
 {
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency
-                                                                   * (double) (startSample + i) / sampleRate
-                                                                   + 0.7 * ch));
+            buffer.setSample (
+                ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) (startSample + i) / sampleRate + 0.7 * ch));
     return buffer;
 }
 

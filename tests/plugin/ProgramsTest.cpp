@@ -16,27 +16,17 @@ struct HostEventRecorder : juce::AudioProcessorListener
 {
     std::vector<std::string> events;
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.push_back ("set " + std::to_string (index));
-    }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("begin " + std::to_string (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("end " + std::to_string (index));
-    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ("set " + std::to_string (index)); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ("begin " + std::to_string (index)); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + std::to_string (index)); }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 };
 
 TEST (Programs, ListIsTheFactoryVoicings)
 {
     VelloranAudioProcessor processor;
-    const char* names[] = { "300B - Single-Ended Triode", "EL34 - Single-Ended Pentode", "KT88 - Push-Pull Tetrode",
-                            "12AX7 - Dual-Triode Preamp", "2A3 - Direct-Heated Triode", "6L6GC - Push-Pull Beam Tetrode",
-                            "6SN7GT - Dual-Triode Line Stage" };
+    const char* names[] = { "300B - Single-Ended Triode", "EL34 - Single-Ended Pentode",    "KT88 - Push-Pull Tetrode",       "12AX7 - Dual-Triode Preamp",
+                            "2A3 - Direct-Heated Triode", "6L6GC - Push-Pull Beam Tetrode", "6SN7GT - Dual-Triode Line Stage" };
 
     ASSERT_EQ (processor.getNumPrograms(), 7);
     for (int i = 0; i < 7; ++i)
@@ -147,7 +137,10 @@ TEST (Programs, ListenersSeeTheNewProgramIndexWhileParametersChange)
     {
         VelloranAudioProcessor& processor;
         std::vector<int> seen;
-        explicit IndexWatcher (VelloranAudioProcessor& p) : processor (p) {}
+        explicit IndexWatcher (VelloranAudioProcessor& p)
+            : processor (p)
+        {
+        }
         void parameterValueChanged (int, float) override { seen.push_back (processor.getCurrentProgram()); }
         void parameterGestureChanged (int, bool) override {}
     } watcher (processor);

@@ -31,14 +31,15 @@ struct AudioThreadFindings
 AudioThreadFindings runAsAudioThread (const std::function<void()>& fn)
 {
     AudioThreadFindings findings;
-    findings.syscalls = testing::runWithSyscallsTrapped ([&]
-    {
-        testing::ScopedAllocationCounter allocations;
-        testing::ScopedLockCounter locks;
-        fn();
-        findings.allocations = allocations.getCount();
-        findings.locks = locks.getCount();
-    });
+    findings.syscalls = testing::runWithSyscallsTrapped (
+        [&]
+        {
+            testing::ScopedAllocationCounter allocations;
+            testing::ScopedLockCounter locks;
+            fn();
+            findings.allocations = allocations.getCount();
+            findings.locks = locks.getCount();
+        });
     return findings;
 }
 
@@ -56,13 +57,16 @@ TEST (RealtimeSafety, TheDetectorsSeeWhatTheyLookFor)
         GTEST_SKIP() << "system calls cannot be trapped on this platform";
 
     std::mutex mutex;
-    const auto f = runAsAudioThread ([&]
-    {
-        int* volatile allocated = new int (3);
-        delete allocated;
-        { const std::lock_guard<std::mutex> lock (mutex); }
-        syscall (SYS_getppid);
-    });
+    const auto f = runAsAudioThread (
+        [&]
+        {
+            int* volatile allocated = new int (3);
+            delete allocated;
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+            }
+            syscall (SYS_getppid);
+        });
     EXPECT_TRUE (f.syscalls.filterInstalled);
     EXPECT_GE (f.allocations, 1u);
     EXPECT_GE (f.locks, 1u);
@@ -74,14 +78,18 @@ TEST (RealtimeSafety, PostingAMessageFromTheAudioThreadWouldBeCaught)
     // Why the latency goes through LatencyHandOff: JUCE's AsyncUpdater locks the
     // message queue (and writes to a socket, which is why this runs untrapped:
     // skipping that write would leave the queue waiting for a byte).
-    struct Updater : juce::AsyncUpdater { void handleAsyncUpdate() override {} } updater;
-    std::size_t locks = 0;
-    std::thread audio ([&]
+    struct Updater : juce::AsyncUpdater
     {
-        testing::ScopedLockCounter counter;
-        updater.triggerAsyncUpdate();
-        locks = counter.getCount();
-    });
+        void handleAsyncUpdate() override {}
+    } updater;
+    std::size_t locks = 0;
+    std::thread audio (
+        [&]
+        {
+            testing::ScopedLockCounter counter;
+            updater.triggerAsyncUpdate();
+            locks = counter.getCount();
+        });
     audio.join();
     updater.cancelPendingUpdate();
     EXPECT_GT (locks, 0u);
@@ -104,7 +112,11 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingLocksNothingAndMakesNoSystemCa
 
     auto blocks = [&] (VelloranAudioProcessor& p, juce::AudioBuffer<float>& b, int count)
     {
-        return [&p, &b, &midi, count] { for (int i = 0; i < count; ++i) p.processBlock (b, midi); };
+        return [&p, &b, &midi, count]
+        {
+            for (int i = 0; i < count; ++i)
+                p.processBlock (b, midi);
+        };
     };
 
     juce::MemoryBlock savedState;
@@ -117,17 +129,26 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingLocksNothingAndMakesNoSystemCa
         std::function<void()> onAudioThread;
     } phases[] = {
         { "steady stereo blocks until the ring is full", [] {}, blocks (stereo, stereoBlock, 20) },
-        { "oversampling switched off (a latency change)", [&] { setPlain (stereo, "oversample4x", 0.0f); },
-          blocks (stereo, stereoBlock, 2) },
+        { "oversampling switched off (a latency change)", [&] { setPlain (stereo, "oversample4x", 0.0f); }, blocks (stereo, stereoBlock, 2) },
         { "oversampling back on", [&] { setPlain (stereo, "oversample4x", 1.0f); }, blocks (stereo, stereoBlock, 2) },
-        { "power off, then a program", [&] { setPlain (stereo, "power", 0.0f); stereo.setCurrentProgram (3); },
+        { "power off, then a program",
+          [&]
+          {
+              setPlain (stereo, "power", 0.0f);
+              stereo.setCurrentProgram (3);
+          },
           blocks (stereo, stereoBlock, 3) },
-        { "after a state restore", [&] { stereo.setStateInformation (savedState.getData(), (int) savedState.getSize()); },
+        { "after a state restore", [&] { stereo.setStateInformation (savedState.getData(), (int) savedState.getSize()); }, blocks (stereo, stereoBlock, 2) },
+        { "the reader frees the ring", [&] { stereo.getAnalysis().readFrames (AudioAnalysis::ringSize, [] (const AnalysisFrame&) {}); },
           blocks (stereo, stereoBlock, 2) },
-        { "the reader frees the ring", [&] { stereo.getAnalysis().readFrames (AudioAnalysis::ringSize, [] (const AnalysisFrame&) {}); }, blocks (stereo, stereoBlock, 2) },
         { "a block longer than prepared", [] {}, blocks (stereo, longBlock, 1) },
         { "bypassed by the host, and back", [] {},
-          [&] { for (int i = 0; i < 4; ++i) stereo.processBlockBypassed (stereoBlock, midi); stereo.processBlock (stereoBlock, midi); } },
+          [&]
+          {
+              for (int i = 0; i < 4; ++i)
+                  stereo.processBlockBypassed (stereoBlock, midi);
+              stereo.processBlock (stereoBlock, midi);
+          } },
         { "a block longer than prepared, bypassed", [] {}, [&] { stereo.processBlockBypassed (longBlock, midi); } },
         { "mono", [] {}, blocks (mono, monoBlock, 4) },
         { "never prepared", [] {}, blocks (unprepared, stereoBlock, 2) },
@@ -150,12 +171,13 @@ TEST (RealtimeSafety, ProcessBlockRunsWhileAnotherThreadHoldsTheCallbackLock)
     bool finishedWhileHeld = false;
     {
         const juce::ScopedLock hostHoldsTheLock (processor.getCallbackLock());
-        audio = std::async (std::launch::async, [&]
-        {
-            juce::MidiBuffer midi;
-            for (int i = 0; i < 8; ++i)
-                processor.processBlock (buffer, midi);
-        });
+        audio = std::async (std::launch::async,
+                            [&]
+                            {
+                                juce::MidiBuffer midi;
+                                for (int i = 0; i < 8; ++i)
+                                    processor.processBlock (buffer, midi);
+                            });
         // A bound only so that a lock-taking build fails instead of hanging.
         finishedWhileHeld = audio.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
     }

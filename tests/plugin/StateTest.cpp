@@ -18,22 +18,22 @@ const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
 // A fresh instance's block. JUCE 7.0.5 snaps the defaults to the 0.001 grid,
 // so drive, h3 and warmth carry the snapped floats (0.38000003, not 0.38f).
-const std::string freshText = declaration
-    + "<VelloranState selectedPreset=\"0\">"
-      "<PARAM id=\"antiImd\" value=\"1.0\"/>"
-      "<PARAM id=\"autoGain\" value=\"1.0\"/>"
-      "<PARAM id=\"drive\" value=\"0.3800000250339508\"/>"
-      "<PARAM id=\"h2\" value=\"0.8500000238418579\"/>"
-      "<PARAM id=\"h3\" value=\"0.06000000238418579\"/>"
-      "<PARAM id=\"h4\" value=\"0.05000000074505806\"/>"
-      "<PARAM id=\"h5\" value=\"0.0\"/>"
-      "<PARAM id=\"mix\" value=\"1.0\"/>"
-      "<PARAM id=\"outputGain\" value=\"0.0\"/>"
-      "<PARAM id=\"oversample4x\" value=\"1.0\"/>"
-      "<PARAM id=\"power\" value=\"1.0\"/>"
-      "<PARAM id=\"tubeEq\" value=\"1.0\"/>"
-      "<PARAM id=\"warmth\" value=\"0.3500000238418579\"/>"
-      "</VelloranState>";
+const std::string freshText = declaration +
+    "<VelloranState selectedPreset=\"0\">"
+    "<PARAM id=\"antiImd\" value=\"1.0\"/>"
+    "<PARAM id=\"autoGain\" value=\"1.0\"/>"
+    "<PARAM id=\"drive\" value=\"0.3800000250339508\"/>"
+    "<PARAM id=\"h2\" value=\"0.8500000238418579\"/>"
+    "<PARAM id=\"h3\" value=\"0.06000000238418579\"/>"
+    "<PARAM id=\"h4\" value=\"0.05000000074505806\"/>"
+    "<PARAM id=\"h5\" value=\"0.0\"/>"
+    "<PARAM id=\"mix\" value=\"1.0\"/>"
+    "<PARAM id=\"outputGain\" value=\"0.0\"/>"
+    "<PARAM id=\"oversample4x\" value=\"1.0\"/>"
+    "<PARAM id=\"power\" value=\"1.0\"/>"
+    "<PARAM id=\"tubeEq\" value=\"1.0\"/>"
+    "<PARAM id=\"warmth\" value=\"0.3500000238418579\"/>"
+    "</VelloranState>";
 
 std::vector<float> allPlainValues (VelloranAudioProcessor& processor)
 {
@@ -159,11 +159,13 @@ TEST (SavedState, RestoreRules)
     };
 
     const std::vector<Case> cases = {
-        { "root tag in other letter case is accepted",
-          blockWithParams ("velloranSTATE", " selectedPreset=\"3\"", "<PARAM id=\"drive\" value=\"0.5\"/>"),
-          [] (auto& p) { EXPECT_EQ (plain (p, "drive"), 0.5f); EXPECT_EQ (p.getCurrentProgram(), 3); } },
-        { "missing selectedPreset means program 0",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"0.5\"/>"),
+        { "root tag in other letter case is accepted", blockWithParams ("velloranSTATE", " selectedPreset=\"3\"", "<PARAM id=\"drive\" value=\"0.5\"/>"),
+          [] (auto& p)
+          {
+              EXPECT_EQ (plain (p, "drive"), 0.5f);
+              EXPECT_EQ (p.getCurrentProgram(), 3);
+          } },
+        { "missing selectedPreset means program 0", blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"0.5\"/>"),
           [] (auto& p) { EXPECT_EQ (p.getCurrentProgram(), 0); } },
         { "selectedPreset is stored unchanged, even out of range; the host is told of the nearest program",
           blockWithParams ("VelloranState", " selectedPreset=\"42\"", ""),
@@ -173,39 +175,46 @@ TEST (SavedState, RestoreRules)
               EXPECT_EQ (p.getProgramName (42), juce::String());
               EXPECT_NE (xmlTextOf (saveState (p)).find ("selectedPreset=\"42\""), std::string::npos);
           } },
-        { "a negative selectedPreset is stored unchanged; the host is told of program 0",
-          blockWithParams ("VelloranState", " selectedPreset=\"-1\"", ""),
+        { "a negative selectedPreset is stored unchanged; the host is told of program 0", blockWithParams ("VelloranState", " selectedPreset=\"-1\"", ""),
           [] (auto& p)
           {
               EXPECT_EQ (p.getCurrentProgram(), 0);
               EXPECT_NE (xmlTextOf (saveState (p)).find ("selectedPreset=\"-1\""), std::string::npos);
           } },
-        { "selectedPreset reads its leading integer",
-          blockWithParams ("VelloranState", " selectedPreset=\"5abc\"", ""),
+        { "selectedPreset reads its leading integer", blockWithParams ("VelloranState", " selectedPreset=\"5abc\"", ""),
           [] (auto& p) { EXPECT_EQ (p.getCurrentProgram(), 5); } },
-        { "non-numeric selectedPreset reads as 0",
-          blockWithParams ("VelloranState", " selectedPreset=\"x5\"", ""),
+        { "non-numeric selectedPreset reads as 0", blockWithParams ("VelloranState", " selectedPreset=\"x5\"", ""),
           [] (auto& p) { EXPECT_EQ (p.getCurrentProgram(), 0); } },
-        { "a PARAM without value takes the parameter's default",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"power\"/>"),
+        { "a PARAM without value takes the parameter's default", blockWithParams ("VelloranState", "", "<PARAM id=\"power\"/>"),
           [] (auto& p) { EXPECT_EQ (plain (p, "power"), 1.0f); } },
-        { "a parameter without PARAM keeps its value",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"0.5\"/>"),
-          [] (auto& p) { EXPECT_EQ (plain (p, "power"), 0.0f); EXPECT_EQ (plain (p, "outputGain"), 6.0f); } },
-        { "values above the range clamp",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"5\"/><PARAM id=\"outputGain\" value=\"-30\"/>"),
-          [] (auto& p) { EXPECT_EQ (plain (p, "drive"), 1.0f); EXPECT_EQ (plain (p, "outputGain"), -12.0f); } },
+        { "a parameter without PARAM keeps its value", blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"0.5\"/>"),
+          [] (auto& p)
+          {
+              EXPECT_EQ (plain (p, "power"), 0.0f);
+              EXPECT_EQ (plain (p, "outputGain"), 6.0f);
+          } },
+        { "values above the range clamp", blockWithParams ("VelloranState", "", "<PARAM id=\"drive\" value=\"5\"/><PARAM id=\"outputGain\" value=\"-30\"/>"),
+          [] (auto& p)
+          {
+              EXPECT_EQ (plain (p, "drive"), 1.0f);
+              EXPECT_EQ (plain (p, "outputGain"), -12.0f);
+          } },
         { "non-numeric values read as 0, then clamp",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"outputGain\" value=\"loud\"/><PARAM id=\"tubeEq\" value=\"yes\"/>"
-                                                "<PARAM id=\"mix\" value=\"abc\"/>"),
-          [] (auto& p) { EXPECT_EQ (plain (p, "outputGain"), 0.0f); EXPECT_EQ (plain (p, "tubeEq"), 0.0f);
-                         EXPECT_EQ (plain (p, "mix"), 0.0f); } },
-        { "values snap to the interval",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"outputGain\" value=\"3.14159\"/>"),
+          blockWithParams ("VelloranState", "",
+                           "<PARAM id=\"outputGain\" value=\"loud\"/><PARAM id=\"tubeEq\" value=\"yes\"/>"
+                           "<PARAM id=\"mix\" value=\"abc\"/>"),
+          [] (auto& p)
+          {
+              EXPECT_EQ (plain (p, "outputGain"), 0.0f);
+              EXPECT_EQ (plain (p, "tubeEq"), 0.0f);
+              EXPECT_EQ (plain (p, "mix"), 0.0f);
+          } },
+        { "values snap to the interval", blockWithParams ("VelloranState", "", "<PARAM id=\"outputGain\" value=\"3.14159\"/>"),
           [] (auto& p) { EXPECT_FLOAT_EQ (plain (p, "outputGain"), 3.1f); } },
         { "the next save writes what the parameters hold, not what the block said",
-          blockWithParams ("VelloranState", "", "<PARAM id=\"autoGain\" value=\"2.0\"/><PARAM id=\"drive\" value=\"0.12345\"/>"
-                                                "<PARAM id=\"power\"/>"),
+          blockWithParams ("VelloranState", "",
+                           "<PARAM id=\"autoGain\" value=\"2.0\"/><PARAM id=\"drive\" value=\"0.12345\"/>"
+                           "<PARAM id=\"power\"/>"),
           [] (auto& p)
           {
               const auto text = xmlTextOf (saveState (p));
@@ -237,8 +246,7 @@ TEST (SavedState, RestoreRules)
               const auto xml = juce::parseXML (juce::String::fromUTF8 (text.c_str()));
               ASSERT_NE (xml, nullptr);
               ASSERT_NE (xml->getChildByName ("Notes"), nullptr) << text;
-              EXPECT_EQ (xml->getChildByName ("Notes")->getStringAttribute ("text"),
-                         juce::String::fromUTF8 ("B\xc3\xbchne \xe2\x82\xac \xf0\x9f\x8e\xb8"));
+              EXPECT_EQ (xml->getChildByName ("Notes")->getStringAttribute ("text"), juce::String::fromUTF8 ("B\xc3\xbchne \xe2\x82\xac \xf0\x9f\x8e\xb8"));
               EXPECT_NE (text.find ("future=\"yes\""), std::string::npos) << text;
               EXPECT_NE (text.find ("selectedPreset=\"1\""), std::string::npos) << text;
           } },
@@ -312,13 +320,19 @@ TEST (SavedState, UnrecognisedBlocksChangeNothing)
         { "other root tag", blockWithParams ("OtherPlugin", " selectedPreset=\"3\"", "<PARAM id=\"drive\" value=\"0.5\"/>") },
         { "truncated XML", std::vector<uint8_t> (fresh.begin(), fresh.begin() + 60) },
         { "raw text", std::vector<uint8_t> (freshText.begin(), freshText.end()) },
-        { "text that is not UTF-8", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
+        { "text that is not UTF-8",
+          wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
         { "a processing instruction inside the root", wrapXmlText (declaration + "<VelloranState>a<?pi?>b</VelloranState>") },
         { "a processing instruction after the declaration", wrapXmlText (declaration + "<?pi?><VelloranState selectedPreset=\"1\"/>") },
-        { "an overlong form in a tag name", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><P\xc0\xad" "AM id=\"drive\" value=\"0.5\"/></VelloranState>") },
+        { "an overlong form in a tag name",
+          wrapXmlText (declaration +
+                       "<VelloranState selectedPreset=\"1\"><P\xc0\xad"
+                       "AM id=\"drive\" value=\"0.5\"/></VelloranState>") },
         { "a surrogate", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xed\xa0\x80\"/></VelloranState>") },
-        { "a code point above U+10FFFF", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xf4\x90\x80\x80\"/></VelloranState>") },
-        { "text ending inside a character", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
+        { "a code point above U+10FFFF",
+          wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xf4\x90\x80\x80\"/></VelloranState>") },
+        { "text ending inside a character",
+          wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
     };
 
     for (const auto& [what, block] : cases)
@@ -348,7 +362,12 @@ TEST (SavedState, RestoreWaitsForTheAudioCallbackToFinish)
     std::thread restoreThread;
     {
         const juce::ScopedLock hostHoldsTheLock (processor.getCallbackLock());
-        restoreThread = std::thread ([&] { loadState (processor, block); restored = true; });
+        restoreThread = std::thread (
+            [&]
+            {
+                loadState (processor, block);
+                restored = true;
+            });
         testutil::pumpMessagesUntil ([&] { return plain (processor, "drive") == 0.5f; });
         EXPECT_FALSE (restored.load());
     }

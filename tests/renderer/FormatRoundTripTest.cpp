@@ -13,28 +13,26 @@ using namespace testutil;
 
 namespace
 {
-    struct FormatCase
-    {
-        const char* extension;
-        int numChannels;
-        OutputBits bits;
-        int bitsPerSample;
-    };
+struct FormatCase
+{
+    const char* extension;
+    int numChannels;
+    OutputBits bits;
+    int bitsPerSample;
+};
 
-    constexpr double oddRate = 44100.0;
-    constexpr int oddLength = 12345;
+constexpr double oddRate = 44100.0;
+constexpr int oddLength = 12345;
 }
 
 TEST_F (RendererTest, EachFormatRoundTripsAndRenderKeepsRateChannelsLengthAndDepth)
 {
     const FormatCase cases[] = {
-        { ".wav", 1, OutputBits::int16, 16 },   { ".wav", 2, OutputBits::int16, 16 },
-        { ".wav", 1, OutputBits::int24, 24 },   { ".wav", 2, OutputBits::int24, 24 },
-        { ".wav", 1, OutputBits::float32, 32 }, { ".wav", 2, OutputBits::float32, 32 },
-        { ".aiff", 1, OutputBits::int16, 16 },  { ".aif", 2, OutputBits::int24, 24 },
-        { ".aiff", 2, OutputBits::int16, 16 },  { ".aif", 1, OutputBits::int24, 24 },
-        { ".flac", 1, OutputBits::int16, 16 },  { ".flac", 2, OutputBits::int16, 16 },
-        { ".flac", 1, OutputBits::int24, 24 },  { ".flac", 2, OutputBits::int24, 24 },
+        { ".wav", 1, OutputBits::int16, 16 },  { ".wav", 2, OutputBits::int16, 16 },   { ".wav", 1, OutputBits::int24, 24 },
+        { ".wav", 2, OutputBits::int24, 24 },  { ".wav", 1, OutputBits::float32, 32 }, { ".wav", 2, OutputBits::float32, 32 },
+        { ".aiff", 1, OutputBits::int16, 16 }, { ".aif", 2, OutputBits::int24, 24 },   { ".aiff", 2, OutputBits::int16, 16 },
+        { ".aif", 1, OutputBits::int24, 24 },  { ".flac", 1, OutputBits::int16, 16 },  { ".flac", 2, OutputBits::int16, 16 },
+        { ".flac", 1, OutputBits::int24, 24 }, { ".flac", 2, OutputBits::int24, 24 },
     };
 
     for (const auto& c : cases)

@@ -26,7 +26,11 @@ TEST_F (RendererTest, ImpulseLandsOnItsOwnSampleWhenLatencyIsCompensated)
         impulse.setSample (0, impulseAt + k, 0.25f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / (halfWidth + 1))));
     writeAudioFile (path ("impulse.wav"), impulse, rate, OutputBits::float32);
 
-    struct Case { const char* oversample; bool compensate; };
+    struct Case
+    {
+        const char* oversample;
+        bool compensate;
+    };
 
     for (const auto& c : { Case { "1", true }, Case { "1", false }, Case { "0", true }, Case { "0", false } })
     {

@@ -11,61 +11,64 @@ using namespace testutil;
 
 namespace
 {
-    struct Setting { const char* id; float value; };
+struct Setting
+{
+    const char* id;
+    float value;
+};
 
-    struct EquivalenceCase
-    {
-        int numChannels;
-        double sampleRate;
-        int blockSize;
-        int program;      // -1: none
-        bool savedState;  // a state block with program 2 and a trim of -3 dB, loaded first
-        std::vector<Setting> settings;
-    };
+struct EquivalenceCase
+{
+    int numChannels;
+    double sampleRate;
+    int blockSize;
+    int program;     // -1: none
+    bool savedState; // a state block with program 2 and a trim of -3 dB, loaded first
+    std::vector<Setting> settings;
+};
 
-    void setPlain (VelloranAudioProcessor& processor, const char* id, float value)
+void setPlain (VelloranAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+juce::MemoryBlock makeSavedState()
+{
+    VelloranAudioProcessor source;
+    source.setCurrentProgram (2);
+    setPlain (source, "outputGain", -3.0f);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+
+juce::AudioBuffer<float> renderInProcess (const EquivalenceCase& c, const juce::MemoryBlock& state, juce::AudioBuffer<float> audio)
+{
+    VelloranAudioProcessor processor;
+    if (c.savedState)
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    if (c.program >= 0)
+        processor.setCurrentProgram (c.program);
+    for (const auto& s : c.settings)
+        setPlain (processor, s.id, s.value);
+
+    const auto set = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    EXPECT_TRUE (processor.setBusesLayout (layout));
+    processor.setRateAndBufferSizeDetails (c.sampleRate, c.blockSize);
+    processor.prepareToPlay (c.sampleRate, c.blockSize);
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < audio.getNumSamples(); start += c.blockSize)
     {
-        auto* parameter = processor.getParameterTree().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), c.numChannels, start, std::min (c.blockSize, audio.getNumSamples() - start));
+        processor.processBlock (block, midi);
     }
-
-    juce::MemoryBlock makeSavedState()
-    {
-        VelloranAudioProcessor source;
-        source.setCurrentProgram (2);
-        setPlain (source, "outputGain", -3.0f);
-        juce::MemoryBlock block;
-        source.getStateInformation (block);
-        return block;
-    }
-
-    juce::AudioBuffer<float> renderInProcess (const EquivalenceCase& c, const juce::MemoryBlock& state, juce::AudioBuffer<float> audio)
-    {
-        VelloranAudioProcessor processor;
-        if (c.savedState)
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-        if (c.program >= 0)
-            processor.setCurrentProgram (c.program);
-        for (const auto& s : c.settings)
-            setPlain (processor, s.id, s.value);
-
-        const auto set = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        EXPECT_TRUE (processor.setBusesLayout (layout));
-        processor.setRateAndBufferSizeDetails (c.sampleRate, c.blockSize);
-        processor.prepareToPlay (c.sampleRate, c.blockSize);
-
-        juce::MidiBuffer midi;
-        for (int start = 0; start < audio.getNumSamples(); start += c.blockSize)
-        {
-            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), c.numChannels, start,
-                                            std::min (c.blockSize, audio.getNumSamples() - start));
-            processor.processBlock (block, midi);
-        }
-        return audio;
-    }
+    return audio;
+}
 }
 
 TEST_F (RendererTest, ProgramOutputEqualsTheProcessorInProcess)

@@ -9,13 +9,13 @@ namespace velloran::render::testutil
 
 namespace
 {
-    std::string shellQuoted (const std::string& text)
-    {
-        std::string quoted = "'";
-        for (auto c : text)
-            quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
-        return quoted + "'";
-    }
+std::string shellQuoted (const std::string& text)
+{
+    std::string quoted = "'";
+    for (auto c : text)
+        quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
+    return quoted + "'";
+}
 }
 
 RunResult runBinary (const std::vector<std::string>& arguments, const juce::File& workFolder)
@@ -26,8 +26,7 @@ RunResult runBinary (const std::vector<std::string>& arguments, const juce::File
     std::string command = shellQuoted (VELLORAN_RENDER_BINARY);
     for (const auto& argument : arguments)
         command += " " + shellQuoted (argument);
-    command += " >" + shellQuoted (outFile.getFullPathName().toStdString()) + " 2>"
-               + shellQuoted (errFile.getFullPathName().toStdString());
+    command += " >" + shellQuoted (outFile.getFullPathName().toStdString()) + " 2>" + shellQuoted (errFile.getFullPathName().toStdString());
 
     const auto status = std::system (command.c_str());
 

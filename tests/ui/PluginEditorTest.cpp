@@ -49,20 +49,24 @@ TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
     open();
     using R = juce::Rectangle<int>;
     const std::pair<juce::Component*, R> expected[] = {
-        { &part<juce::Button> ("powerSwitch"), { 280, 14, 86, 34 } }, { &part<juce::ComboBox> ("presetBox"), { 374, 16, 216, 30 } },
-        { &part<juce::Button> ("oversampleButton"), { 602, 16, 70, 30 } }, { &part<juce::Button> ("tubeEqButton"), { 681, 16, 76, 30 } },
-        { &part<juce::Button> ("autoGainButton"), { 766, 16, 78, 30 } }, { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 62, 832, 148 } },
+        { &part<juce::Button> ("powerSwitch"), { 280, 14, 86, 34 } },         { &part<juce::ComboBox> ("presetBox"), { 374, 16, 216, 30 } },
+        { &part<juce::Button> ("oversampleButton"), { 602, 16, 70, 30 } },    { &part<juce::Button> ("tubeEqButton"), { 681, 16, 76, 30 } },
+        { &part<juce::Button> ("autoGainButton"), { 766, 16, 78, 30 } },      { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 62, 832, 148 } },
         { &part<TubeVisualComponent> ("tubeVisual"), { 14, 220, 190, 214 } }, { &part<juce::Button> ("antiImdButton"), { 748, 226, 84, 20 } },
-        { &part<juce::Button> ("evenOnlyButton"), { 728, 270, 104, 30 } }, { &part<juce::Button> ("oddOnlyButton"), { 728, 307, 104, 30 } },
-        { &part<juce::Button> ("balancedButton"), { 728, 344, 104, 30 } }, { &part<juce::Button> ("clearButton"), { 728, 381, 104, 30 } },
-        { &part<juce::Label> ("h2ValueLabel"), { 228, 250, 122, 18 } }, { &part<juce::Slider> ("h2Slider"), { 236, 268, 106, 138 } }, { &part<juce::Label> ("h2NameLabel"), { 228, 406, 122, 18 } },
-        { &part<juce::Label> ("h3ValueLabel"), { 350, 250, 122, 18 } }, { &part<juce::Slider> ("h3Slider"), { 358, 268, 106, 138 } }, { &part<juce::Label> ("h3NameLabel"), { 350, 406, 122, 18 } },
-        { &part<juce::Label> ("h4ValueLabel"), { 472, 250, 122, 18 } }, { &part<juce::Slider> ("h4Slider"), { 480, 268, 106, 138 } }, { &part<juce::Label> ("h4NameLabel"), { 472, 406, 122, 18 } },
-        { &part<juce::Label> ("h5ValueLabel"), { 594, 250, 122, 18 } }, { &part<juce::Slider> ("h5Slider"), { 602, 268, 106, 138 } }, { &part<juce::Label> ("h5NameLabel"), { 594, 406, 122, 18 } },
-        { &part<juce::Label> ("driveLabel"), { 28, 472, 177, 15 } }, { &part<juce::Slider> ("driveSlider"), { 38, 487, 157, 45 } }, { &part<juce::Label> ("driveValueLabel"), { 28, 532, 177, 16 } },
-        { &part<juce::Label> ("warmthLabel"), { 205, 472, 177, 15 } }, { &part<juce::Slider> ("warmthSlider"), { 215, 487, 157, 45 } }, { &part<juce::Label> ("warmthValueLabel"), { 205, 532, 177, 16 } },
-        { &part<juce::Label> ("mixLabel"), { 382, 472, 177, 15 } }, { &part<juce::Slider> ("mixSlider"), { 392, 487, 157, 45 } }, { &part<juce::Label> ("mixValueLabel"), { 382, 532, 177, 16 } },
-        { &part<juce::Label> ("outputLabel"), { 559, 472, 177, 15 } }, { &part<juce::Slider> ("outputSlider"), { 569, 487, 157, 45 } }, { &part<juce::Label> ("outputValueLabel"), { 559, 532, 177, 16 } },
+        { &part<juce::Button> ("evenOnlyButton"), { 728, 270, 104, 30 } },    { &part<juce::Button> ("oddOnlyButton"), { 728, 307, 104, 30 } },
+        { &part<juce::Button> ("balancedButton"), { 728, 344, 104, 30 } },    { &part<juce::Button> ("clearButton"), { 728, 381, 104, 30 } },
+        { &part<juce::Label> ("h2ValueLabel"), { 228, 250, 122, 18 } },       { &part<juce::Slider> ("h2Slider"), { 236, 268, 106, 138 } },
+        { &part<juce::Label> ("h2NameLabel"), { 228, 406, 122, 18 } },        { &part<juce::Label> ("h3ValueLabel"), { 350, 250, 122, 18 } },
+        { &part<juce::Slider> ("h3Slider"), { 358, 268, 106, 138 } },         { &part<juce::Label> ("h3NameLabel"), { 350, 406, 122, 18 } },
+        { &part<juce::Label> ("h4ValueLabel"), { 472, 250, 122, 18 } },       { &part<juce::Slider> ("h4Slider"), { 480, 268, 106, 138 } },
+        { &part<juce::Label> ("h4NameLabel"), { 472, 406, 122, 18 } },        { &part<juce::Label> ("h5ValueLabel"), { 594, 250, 122, 18 } },
+        { &part<juce::Slider> ("h5Slider"), { 602, 268, 106, 138 } },         { &part<juce::Label> ("h5NameLabel"), { 594, 406, 122, 18 } },
+        { &part<juce::Label> ("driveLabel"), { 28, 472, 177, 15 } },          { &part<juce::Slider> ("driveSlider"), { 38, 487, 157, 45 } },
+        { &part<juce::Label> ("driveValueLabel"), { 28, 532, 177, 16 } },     { &part<juce::Label> ("warmthLabel"), { 205, 472, 177, 15 } },
+        { &part<juce::Slider> ("warmthSlider"), { 215, 487, 157, 45 } },      { &part<juce::Label> ("warmthValueLabel"), { 205, 532, 177, 16 } },
+        { &part<juce::Label> ("mixLabel"), { 382, 472, 177, 15 } },           { &part<juce::Slider> ("mixSlider"), { 392, 487, 157, 45 } },
+        { &part<juce::Label> ("mixValueLabel"), { 382, 532, 177, 16 } },      { &part<juce::Label> ("outputLabel"), { 559, 472, 177, 15 } },
+        { &part<juce::Slider> ("outputSlider"), { 569, 487, 157, 45 } },      { &part<juce::Label> ("outputValueLabel"), { 559, 532, 177, 16 } },
     };
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds) << component->getName() << " " << component->getBounds().toString();
@@ -94,7 +98,11 @@ TEST_F (EditorFixture, TimerWritesReadoutsAndGreysOutWarmthWithoutTubeEq)
     EXPECT_EQ (part<juce::Label> ("driveValueLabel").getText(), "38%");
     EXPECT_EQ (part<juce::Label> ("h3ValueLabel").getText(), "6");
 
-    struct Case { float db; const char* text; };
+    struct Case
+    {
+        float db;
+        const char* text;
+    };
     for (const auto& c : { Case { 0.0f, "0.0 dB" }, Case { -6.5f, "-6.5 dB" }, Case { 0.04f, "0.0 dB" } })
     {
         setParameter (processor, "outputGain", c.db);
@@ -174,10 +182,10 @@ TEST_F (EditorFixture, PickingAVoicingAppliesItEvenWhenItIsTheOneShown)
 TEST_F (EditorFixture, DoubleClickReturnsFadersToZeroAndKnobsToTheirDefaults)
 {
     open();
-    const std::pair<juce::Slider*, double> controls[] = { { &part<juce::Slider> ("h2Slider"), 0.0 }, { &part<juce::Slider> ("h3Slider"), 0.0 },
-                                                          { &part<juce::Slider> ("h4Slider"), 0.0 }, { &part<juce::Slider> ("h5Slider"), 0.0 },
+    const std::pair<juce::Slider*, double> controls[] = { { &part<juce::Slider> ("h2Slider"), 0.0 },     { &part<juce::Slider> ("h3Slider"), 0.0 },
+                                                          { &part<juce::Slider> ("h4Slider"), 0.0 },     { &part<juce::Slider> ("h5Slider"), 0.0 },
                                                           { &part<juce::Slider> ("driveSlider"), 0.38 }, { &part<juce::Slider> ("warmthSlider"), 0.35 },
-                                                          { &part<juce::Slider> ("mixSlider"), 1.0 }, { &part<juce::Slider> ("outputSlider"), 0.0 } };
+                                                          { &part<juce::Slider> ("mixSlider"), 1.0 },    { &part<juce::Slider> ("outputSlider"), 0.0 } };
     for (auto [slider, expected] : controls)
     {
         EXPECT_TRUE (slider->isDoubleClickReturnEnabled());
@@ -240,7 +248,8 @@ TEST_F (EditorFixture, ModeButtonsSetFourGesturesAndNothingElse)
 
     part<juce::Button> ("clearButton").onClick();
     tick();
-    for (auto* label : { &part<juce::Label> ("h2ValueLabel"), &part<juce::Label> ("h3ValueLabel"), &part<juce::Label> ("h4ValueLabel"), &part<juce::Label> ("h5ValueLabel") })
+    for (auto* label :
+         { &part<juce::Label> ("h2ValueLabel"), &part<juce::Label> ("h3ValueLabel"), &part<juce::Label> ("h4ValueLabel"), &part<juce::Label> ("h5ValueLabel") })
         EXPECT_EQ (label->getText(), "0");
 }
 
@@ -266,10 +275,20 @@ TEST_F (EditorFixture, MetersAndGlowFollowTheirBallistics)
 
 TEST (MeterScale, SegmentCountsAndGeometry)
 {
-    struct Case { float level; int lit; };
-    const Case cases[] = { { 0.0f, 0 }, { 0.00001f, 0 }, { 1.0f, 13 }, { juce::Decibels::decibelsToGain (1.2f), 14 },
-                           { juce::Decibels::decibelsToGain (-15.0f), 10 }, { juce::Decibels::decibelsToGain (-15.6f), 9 },
-                           { juce::Decibels::decibelsToGain (-3.0f), 13 }, { juce::Decibels::decibelsToGain (-3.2f), 12 }, { juce::Decibels::decibelsToGain (-53.0f), 0 } };
+    struct Case
+    {
+        float level;
+        int lit;
+    };
+    const Case cases[] = { { 0.0f, 0 },
+                           { 0.00001f, 0 },
+                           { 1.0f, 13 },
+                           { juce::Decibels::decibelsToGain (1.2f), 14 },
+                           { juce::Decibels::decibelsToGain (-15.0f), 10 },
+                           { juce::Decibels::decibelsToGain (-15.6f), 9 },
+                           { juce::Decibels::decibelsToGain (-3.0f), 13 },
+                           { juce::Decibels::decibelsToGain (-3.2f), 12 },
+                           { juce::Decibels::decibelsToGain (-53.0f), 0 } };
     for (const auto& c : cases)
         EXPECT_EQ (meterScale::litSegmentCount (c.level), c.lit) << c.level;
 
@@ -312,17 +331,19 @@ TEST_F (EditorFixture, OpensAndClosesWhileAudioRuns)
 {
     processor.prepareToPlay (48000.0, 256);
     std::atomic<bool> running { true };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (c, i, 0.3f * std::sin ((float) i * 0.07f));
-            processor.processBlock (buffer, midi);
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (c, i, 0.3f * std::sin ((float) i * 0.07f));
+                processor.processBlock (buffer, midi);
+            }
+        });
 
     for (int round = 0; round < 20; ++round)
     {

@@ -53,20 +53,28 @@ TEST (DisplayLayout, GeometryAtTheEditorSizeAndWhenNarrow)
 
 TEST (DisplayText, ModeLabelsAndBadgeColoursFollowTheSettings)
 {
-    struct Case { float h2, h3, h4, h5, drive, mix; bool bypass; const char* label; };
+    struct Case
+    {
+        float h2, h3, h4, h5, drive, mix;
+        bool bypass;
+        const char* label;
+    };
     const Case cases[] = {
-        { 0.85f, 0.06f, 0.05f, 0.0f, 0.38f, 1.0f, false, "ASYM / EVEN" },
-        { 0.0f, 1.0f, 0.0f, 0.0f, 0.42f, 1.0f, false, "SYM / ODD" },
-        { 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 1.0f, false, "HYBRID TUBE" },
-        { 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, false, "LINEAR" },
-        { 0.85f, 0.0f, 0.0f, 0.0f, 0.005f, 1.0f, false, "LINEAR" },
-        { 0.85f, 0.0f, 0.0f, 0.0f, 0.5f, 0.005f, false, "LINEAR" },
+        { 0.85f, 0.06f, 0.05f, 0.0f, 0.38f, 1.0f, false, "ASYM / EVEN" }, { 0.0f, 1.0f, 0.0f, 0.0f, 0.42f, 1.0f, false, "SYM / ODD" },
+        { 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 1.0f, false, "HYBRID TUBE" },     { 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, false, "LINEAR" },
+        { 0.85f, 0.0f, 0.0f, 0.0f, 0.005f, 1.0f, false, "LINEAR" },       { 0.85f, 0.0f, 0.0f, 0.0f, 0.5f, 0.005f, false, "LINEAR" },
         { 0.85f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, true, "LINEAR" },
     };
     for (const auto& c : cases)
     {
         dsp::TubeParameters p;
-        p.h2 = c.h2; p.h3 = c.h3; p.h4 = c.h4; p.h5 = c.h5; p.drive = c.drive; p.mix = c.mix; p.bypass = c.bypass;
+        p.h2 = c.h2;
+        p.h3 = c.h3;
+        p.h4 = c.h4;
+        p.h5 = c.h5;
+        p.drive = c.drive;
+        p.mix = c.mix;
+        p.bypass = c.bypass;
         EXPECT_EQ (SpectrumAndCurveDisplay::curveModeLabel (p), juce::String (c.label)) << c.label;
     }
 
@@ -75,9 +83,17 @@ TEST (DisplayText, ModeLabelsAndBadgeColoursFollowTheSettings)
     equal.h4 = equal.h5 = 0.0f;
     EXPECT_FLOAT_EQ (SpectrumAndCurveDisplay::oddShare (equal), 0.5f);
 
-    struct Badge { float thd; bool off; juce::Colour colour; };
-    const Badge badges[] = { { 8.0f, false, Palette::evenAmber }, { 8.01f, false, Palette::oddCopper }, { 14.0f, false, Palette::oddCopper },
-                             { 14.01f, false, juce::Colour (0xffff4d4d) }, { 20.0f, true, Palette::textMuted } };
+    struct Badge
+    {
+        float thd;
+        bool off;
+        juce::Colour colour;
+    };
+    const Badge badges[] = { { 8.0f, false, Palette::evenAmber },
+                             { 8.01f, false, Palette::oddCopper },
+                             { 14.0f, false, Palette::oddCopper },
+                             { 14.01f, false, juce::Colour (0xffff4d4d) },
+                             { 20.0f, true, Palette::textMuted } };
     for (const auto& b : badges)
         EXPECT_EQ (SpectrumAndCurveDisplay::thdBadgeColour (b.thd, b.off), b.colour) << b.thd;
 }
@@ -103,8 +119,7 @@ struct DisplayFixture : ::testing::Test
             sine[i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) writtenSoFar++ / sampleRate);
             half[i] = 0.5f * sine[i];
         }
-        processor.getAnalysis().pushFrames (sine.data(), sine.data(), { sine.data(), half.data(), silence.data(), silence.data(), silence.data() },
-                                            count);
+        processor.getAnalysis().pushFrames (sine.data(), sine.data(), { sine.data(), half.data(), silence.data(), silence.data(), silence.data() }, count);
     }
 
     long writtenSoFar = 0;

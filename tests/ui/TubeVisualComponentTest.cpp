@@ -98,13 +98,12 @@ TEST_F (TubeFixture, IndexIsClampedAndClicksWithoutDragStepTheVoicing)
     tube.setBounds (0, 0, 190, 214);
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent click (source, { 50.0f, 50.0f }, juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &tube, &tube, now, { 50.0f, 50.0f }, now, 1, false);
+    const juce::MouseEvent click (source, { 50.0f, 50.0f }, juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &tube, &tube, now,
+                                  { 50.0f, 50.0f }, now, 1, false);
     tube.mouseUp (click);
     EXPECT_EQ (clicks, 1) << "any button counts";
 
-    const juce::MouseEvent drag (source, { 90.0f, 50.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &tube, &tube, now, { 50.0f, 50.0f }, now, 1, true);
+    const juce::MouseEvent drag (source, { 90.0f, 50.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &tube, &tube, now, { 50.0f, 50.0f }, now, 1, true);
     tube.mouseUp (drag);
     EXPECT_EQ (clicks, 1) << "a drag is not a click";
 }

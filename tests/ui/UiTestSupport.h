@@ -41,16 +41,25 @@ inline void saveArtefact (const juce::Image& image, const juce::String& name)
 }
 
 // Colour of `over` drawn with its alpha onto the opaque `under`.
-inline juce::Colour blended (juce::Colour under, juce::Colour over) { return under.overlaidWith (over); }
+inline juce::Colour blended (juce::Colour under, juce::Colour over)
+{
+    return under.overlaidWith (over);
+}
 
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+        std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-inline bool nearColour (juce::Colour a, juce::Colour b) { return near (a, b); }
+inline bool nearColour (juce::Colour a, juce::Colour b)
+{
+    return near (a, b);
+}
 
-inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
+inline std::string describe (juce::Colour c)
+{
+    return c.toDisplayString (true).toStdString();
+}
 
 } // namespace velloran::uitest

@@ -36,7 +36,10 @@ inline ToneComponent measureTone (const std::vector<float>& samples, std::size_t
     return measureTone (samples.data() + start, count, frequency, sampleRate);
 }
 
-inline double toDecibels (double ratio) { return 20.0 * std::log10 (std::max (ratio, 1.0e-30)); }
+inline double toDecibels (double ratio)
+{
+    return 20.0 * std::log10 (std::max (ratio, 1.0e-30));
+}
 
 inline std::vector<float> makeSine (std::size_t count, double frequency, double amplitude, double sampleRate, double phase = 0.0)
 {

@@ -16,8 +16,8 @@ int main()
     constexpr double sampleRate = 48000.0, frequency = 440.0, amplitude = 0.5;
     constexpr size_t settle = 96000, window = 24000; // the window holds 220 whole cycles
 
-    std::printf ("Velloran engine: harmonics of a %.0f Hz tone at %.1f peak, %g kHz, measured / predicted (%% of fundamental)\n\n",
-                 frequency, amplitude, sampleRate / 1000.0);
+    std::printf ("Velloran engine: harmonics of a %.0f Hz tone at %.1f peak, %g kHz, measured / predicted (%% of fundamental)\n\n", frequency, amplitude,
+                 sampleRate / 1000.0);
     std::printf ("%-34s %13s %13s %13s %13s %15s\n", "voicing", "H2", "H3", "H4", "H5", "THD");
 
     for (const auto& preset : VelloranEngine::getFactoryPresets())

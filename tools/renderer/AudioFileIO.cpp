@@ -10,41 +10,41 @@ namespace velloran::render
 
 namespace
 {
-    juce::File fileFor (const std::string& path)
+juce::File fileFor (const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::AudioFormatManager& formats()
+{
+    static juce::AudioFormatManager manager;
+    if (manager.getNumKnownFormats() == 0)
+        manager.registerBasicFormats();
+    return manager;
+}
+
+// Only the formats this tool promises, whatever else JUCE could read.
+juce::AudioFormat* formatForExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+
+    if (extension != ".wav" && extension != ".aif" && extension != ".aiff" && extension != ".flac")
+        return nullptr;
+
+    return formats().findFormatForFileExtension (extension);
+}
+
+int bitsOf (OutputBits bits)
+{
+    switch (bits)
     {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        case OutputBits::int16: return 16;
+        case OutputBits::int24: return 24;
+        case OutputBits::float32: return 32;
+        case OutputBits::sameAsInput: break;
     }
-
-    juce::AudioFormatManager& formats()
-    {
-        static juce::AudioFormatManager manager;
-        if (manager.getNumKnownFormats() == 0)
-            manager.registerBasicFormats();
-        return manager;
-    }
-
-    // Only the formats this tool promises, whatever else JUCE could read.
-    juce::AudioFormat* formatForExtension (const juce::File& file)
-    {
-        const auto extension = file.getFileExtension().toLowerCase();
-
-        if (extension != ".wav" && extension != ".aif" && extension != ".aiff" && extension != ".flac")
-            return nullptr;
-
-        return formats().findFormatForFileExtension (extension);
-    }
-
-    int bitsOf (OutputBits bits)
-    {
-        switch (bits)
-        {
-            case OutputBits::int16:   return 16;
-            case OutputBits::int24:   return 24;
-            case OutputBits::float32: return 32;
-            case OutputBits::sameAsInput: break;
-        }
-        return 24;
-    }
+    return 24;
+}
 }
 
 AudioFileData readAudioFile (const std::string& path)
@@ -63,8 +63,7 @@ AudioFileData readAudioFile (const std::string& path)
         throw RenderError ("cannot read '" + path + "': not a readable WAV, AIFF or FLAC file");
 
     if (reader->numChannels != 1 && reader->numChannels != 2)
-        throw RenderError ("'" + path + "' has " + std::to_string (reader->numChannels)
-                           + " channels; only mono and stereo are supported");
+        throw RenderError ("'" + path + "' has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
 
     if (reader->lengthInSamples > std::numeric_limits<int>::max() - 1024 * 1024)
         throw RenderError ("'" + path + "' is too long");
@@ -104,9 +103,8 @@ void checkOutputFormat (const std::string& path, OutputBits bits)
         throw usageError ("unsupported output format '" + path + "' (use .wav, .aif, .aiff or .flac)");
 
     if (! format->getPossibleBitDepths().contains (bitsOf (bits)))
-        throw usageError (format->getFormatName().upToFirstOccurrenceOf (" ", false, false).toStdString() + " cannot hold "
-                          + std::to_string (bitsOf (bits)) + (bits == OutputBits::float32 ? "-bit float" : "-bit")
-                          + " samples (use --bits 16 or 24, or a .wav output)");
+        throw usageError (format->getFormatName().upToFirstOccurrenceOf (" ", false, false).toStdString() + " cannot hold " + std::to_string (bitsOf (bits)) +
+                          (bits == OutputBits::float32 ? "-bit float" : "-bit") + " samples (use --bits 16 or 24, or a .wav output)");
 }
 
 void writeAudioFile (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate, OutputBits bits)
@@ -128,12 +126,12 @@ void writeAudioFile (const std::string& path, const juce::AudioBuffer<float>& au
     if (! stream->openedOk())
         throw RenderError ("cannot write '" + path + "': " + stream->getStatus().getErrorMessage().toStdString());
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (formatForExtension (target)->createWriterFor (
-        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsOf (bits), {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        formatForExtension (target)->createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsOf (bits), {}, 0));
 
     if (writer == nullptr)
-        throw RenderError ("cannot write '" + path + "' with " + std::to_string (audio.getNumChannels())
-                           + " channels at " + std::to_string ((int) sampleRate) + " Hz");
+        throw RenderError ("cannot write '" + path + "' with " + std::to_string (audio.getNumChannels()) + " channels at " + std::to_string ((int) sampleRate) +
+                           " Hz");
 
     stream.release(); // the writer owns it now
 

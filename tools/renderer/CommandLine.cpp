@@ -11,54 +11,57 @@ namespace velloran::render
 
 namespace
 {
-    constexpr int maximumBlockSize = 65536;
+constexpr int maximumBlockSize = 65536;
 
-    // The whole text must be one finite number: "0.6x" or "" is a mistake, not 0.6.
-    bool parseNumber (const std::string& text, double& value)
-    {
-        if (text.empty())
-            return false;
+// The whole text must be one finite number: "0.6x" or "" is a mistake, not 0.6.
+bool parseNumber (const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
 
-        errno = 0;
-        char* end = nullptr;
-        value = std::strtod (text.c_str(), &end);
-        return errno == 0 && end == text.c_str() + text.size() && std::isfinite (value);
-    }
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod (text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite (value);
+}
 
-    ParameterSetting parseSetting (const std::string& text)
-    {
-        const auto equals = text.find ('=');
+ParameterSetting parseSetting (const std::string& text)
+{
+    const auto equals = text.find ('=');
 
-        if (equals == std::string::npos || equals == 0)
-            throw usageError ("--set expects ID=VALUE, got '" + text + "'");
+    if (equals == std::string::npos || equals == 0)
+        throw usageError ("--set expects ID=VALUE, got '" + text + "'");
 
-        ParameterSetting setting;
-        setting.id = text.substr (0, equals);
-        const auto valueText = text.substr (equals + 1);
+    ParameterSetting setting;
+    setting.id = text.substr (0, equals);
+    const auto valueText = text.substr (equals + 1);
 
-        if (! parseNumber (valueText, setting.value))
-            throw usageError ("value for '" + setting.id + "' is not a number: '" + valueText + "'");
+    if (! parseNumber (valueText, setting.value))
+        throw usageError ("value for '" + setting.id + "' is not a number: '" + valueText + "'");
 
-        return setting;
-    }
+    return setting;
+}
 
-    int parseBlockSize (const std::string& text)
-    {
-        double value = 0.0;
+int parseBlockSize (const std::string& text)
+{
+    double value = 0.0;
 
-        if (! parseNumber (text, value) || value != std::floor (value) || value < 1.0 || value > maximumBlockSize)
-            throw usageError ("--block expects a whole number from 1 to " + std::to_string (maximumBlockSize) + ", got '" + text + "'");
+    if (! parseNumber (text, value) || value != std::floor (value) || value < 1.0 || value > maximumBlockSize)
+        throw usageError ("--block expects a whole number from 1 to " + std::to_string (maximumBlockSize) + ", got '" + text + "'");
 
-        return static_cast<int> (value);
-    }
+    return static_cast<int> (value);
+}
 
-    OutputBits parseBits (const std::string& text)
-    {
-        if (text == "16")  return OutputBits::int16;
-        if (text == "24")  return OutputBits::int24;
-        if (text == "32f") return OutputBits::float32;
-        throw usageError ("--bits expects 16, 24 or 32f, got '" + text + "'");
-    }
+OutputBits parseBits (const std::string& text)
+{
+    if (text == "16")
+        return OutputBits::int16;
+    if (text == "24")
+        return OutputBits::int24;
+    if (text == "32f")
+        return OutputBits::float32;
+    throw usageError ("--bits expects 16, 24 or 32f, got '" + text + "'");
+}
 }
 
 RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
@@ -70,21 +73,29 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
     {
         const auto& argument = arguments[i];
 
-        auto valueOf = [&] () -> const std::string&
+        auto valueOf = [&]() -> const std::string&
         {
             if (i + 1 >= arguments.size())
                 throw usageError (argument + " needs a value");
             return arguments[++i];
         };
 
-        if (argument == "--help" || argument == "-h")   options.showHelp = true;
-        else if (argument == "--demo")                  options.demo = true;
-        else if (argument == "--compensate-latency")    options.compensateLatency = true;
-        else if (argument == "--preset")                options.preset = valueOf();
-        else if (argument == "--set")                   options.settings.push_back (parseSetting (valueOf()));
-        else if (argument == "--state")                 options.statePath = valueOf();
-        else if (argument == "--block")                 options.blockSize = parseBlockSize (valueOf());
-        else if (argument == "--bits")                  options.bits = parseBits (valueOf());
+        if (argument == "--help" || argument == "-h")
+            options.showHelp = true;
+        else if (argument == "--demo")
+            options.demo = true;
+        else if (argument == "--compensate-latency")
+            options.compensateLatency = true;
+        else if (argument == "--preset")
+            options.preset = valueOf();
+        else if (argument == "--set")
+            options.settings.push_back (parseSetting (valueOf()));
+        else if (argument == "--state")
+            options.statePath = valueOf();
+        else if (argument == "--block")
+            options.blockSize = parseBlockSize (valueOf());
+        else if (argument == "--bits")
+            options.bits = parseBits (valueOf());
         else if (argument.size() > 1 && argument[0] == '-')
             throw usageError ("unknown option '" + argument + "' (see --help)");
         else

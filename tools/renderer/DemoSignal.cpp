@@ -7,23 +7,22 @@ namespace velloran::render
 
 namespace
 {
-    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-    struct Note
-    {
-        double startSeconds, frequency, pan; // pan: 0 left to 1 right
-    };
+struct Note
+{
+    double startSeconds, frequency, pan; // pan: 0 left to 1 right
+};
 
-    // A plucked string's rough shape: quick attack, exponential decay, a few partials.
-    double pluck (double t, double frequency)
-    {
-        if (t < 0.0)
-            return 0.0;
+// A plucked string's rough shape: quick attack, exponential decay, a few partials.
+double pluck (double t, double frequency)
+{
+    if (t < 0.0)
+        return 0.0;
 
-        const auto envelope = std::min (1.0, t / 0.005) * std::exp (-t / 0.45);
-        return envelope * (std::sin (twoPi * frequency * t) + 0.3 * std::sin (twoPi * 2.0 * frequency * t)
-                           + 0.12 * std::sin (twoPi * 3.0 * frequency * t));
-    }
+    const auto envelope = std::min (1.0, t / 0.005) * std::exp (-t / 0.45);
+    return envelope * (std::sin (twoPi * frequency * t) + 0.3 * std::sin (twoPi * 2.0 * frequency * t) + 0.12 * std::sin (twoPi * 3.0 * frequency * t));
+}
 }
 
 DemoSignal makeDemoSignal()
@@ -31,9 +30,8 @@ DemoSignal makeDemoSignal()
     DemoSignal demo;
     const auto rate = demo.sampleRate;
 
-    const Note phrase[] = { { 0.00, 220.00, 0.35 }, { 0.30, 261.63, 0.45 }, { 0.60, 329.63, 0.55 },
-                            { 0.90, 440.00, 0.65 }, { 1.50, 110.00, 0.50 }, { 1.50, 220.00, 0.40 },
-                            { 1.50, 261.63, 0.50 }, { 1.50, 329.63, 0.60 } };
+    const Note phrase[] = { { 0.00, 220.00, 0.35 }, { 0.30, 261.63, 0.45 }, { 0.60, 329.63, 0.55 }, { 0.90, 440.00, 0.65 },
+                            { 1.50, 110.00, 0.50 }, { 1.50, 220.00, 0.40 }, { 1.50, 261.63, 0.50 }, { 1.50, 329.63, 0.60 } };
     constexpr double phraseEnd = 3.0, toneSeconds = 2.0, fadeSeconds = 0.01, silenceSeconds = 0.25;
 
     const auto toneStart = (int) (phraseEnd * rate);

@@ -8,64 +8,64 @@ namespace velloran::render
 
 namespace
 {
-    std::string parameterIds (VelloranAudioProcessor& processor)
+std::string parameterIds (VelloranAudioProcessor& processor)
+{
+    std::string list;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            list += (list.empty() ? "" : ", ") + ranged->getParameterID().toStdString();
+    return list;
+}
+
+void loadState (VelloranAudioProcessor& processor, const std::string& path)
+{
+    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    juce::MemoryBlock block;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (block))
+        throw RenderError ("cannot read state file '" + path + "'");
+
+    // The processor ignores a block it does not recognise (and never parses
+    // one that is unsafe to parse); the user should hear about it.
+    if (! VelloranAudioProcessor::isRecognisedState (block.getData(), (int) block.getSize()))
+        throw RenderError ("'" + path + "' is not a Velloran saved state");
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void applyProgram (VelloranAudioProcessor& processor, const std::string& text)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        names.push_back (processor.getProgramName (i).toStdString());
+
+    processor.setCurrentProgram (findProgram (names, text));
+}
+
+void applySetting (VelloranAudioProcessor& processor, const ParameterSetting& setting)
+{
+    auto* parameter = processor.getParameterTree().getParameter (setting.id);
+
+    if (parameter == nullptr)
+        throw usageError ("unknown parameter '" + setting.id + "' (known: " + parameterIds (processor) + ")");
+
+    const auto value = static_cast<float> (setting.value);
+
+    if (parameter->isBoolean())
     {
-        std::string list;
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                list += (list.empty() ? "" : ", ") + ranged->getParameterID().toStdString();
-        return list;
+        if (setting.value != 0.0 && setting.value != 1.0)
+            throw usageError ("switch '" + setting.id + "' takes 0 or 1");
+    }
+    else
+    {
+        const auto& range = parameter->getNormalisableRange();
+        if (value < range.start || value > range.end)
+            throw usageError ("'" + setting.id + "' must lie between " + juce::String (range.start).toStdString() + " and " +
+                              juce::String (range.end).toStdString());
     }
 
-    void loadState (VelloranAudioProcessor& processor, const std::string& path)
-    {
-        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
-        juce::MemoryBlock block;
-
-        if (! file.existsAsFile() || ! file.loadFileAsData (block))
-            throw RenderError ("cannot read state file '" + path + "'");
-
-        // The processor ignores a block it does not recognise (and never parses
-        // one that is unsafe to parse); the user should hear about it.
-        if (! VelloranAudioProcessor::isRecognisedState (block.getData(), (int) block.getSize()))
-            throw RenderError ("'" + path + "' is not a Velloran saved state");
-
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    void applyProgram (VelloranAudioProcessor& processor, const std::string& text)
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < processor.getNumPrograms(); ++i)
-            names.push_back (processor.getProgramName (i).toStdString());
-
-        processor.setCurrentProgram (findProgram (names, text));
-    }
-
-    void applySetting (VelloranAudioProcessor& processor, const ParameterSetting& setting)
-    {
-        auto* parameter = processor.getParameterTree().getParameter (setting.id);
-
-        if (parameter == nullptr)
-            throw usageError ("unknown parameter '" + setting.id + "' (known: " + parameterIds (processor) + ")");
-
-        const auto value = static_cast<float> (setting.value);
-
-        if (parameter->isBoolean())
-        {
-            if (setting.value != 0.0 && setting.value != 1.0)
-                throw usageError ("switch '" + setting.id + "' takes 0 or 1");
-        }
-        else
-        {
-            const auto& range = parameter->getNormalisableRange();
-            if (value < range.start || value > range.end)
-                throw usageError ("'" + setting.id + "' must lie between " + juce::String (range.start).toStdString()
-                                  + " and " + juce::String (range.end).toStdString());
-        }
-
-        setAsGesture (*parameter, value);
-    }
+    setAsGesture (*parameter, value);
+}
 }
 
 void applySettings (VelloranAudioProcessor& processor, const RenderOptions& options)

@@ -10,25 +10,24 @@ namespace velloran::render
 
 namespace
 {
-    std::string lowerCase (std::string text)
-    {
-        std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
-        return text;
-    }
+std::string lowerCase (std::string text)
+{
+    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+    return text;
+}
 
-    bool isIndex (const std::string& text)
-    {
-        return ! text.empty() && text.size() < 6
-            && std::all_of (text.begin(), text.end(), [] (unsigned char c) { return std::isdigit (c) != 0; });
-    }
+bool isIndex (const std::string& text)
+{
+    return ! text.empty() && text.size() < 6 && std::all_of (text.begin(), text.end(), [] (unsigned char c) { return std::isdigit (c) != 0; });
+}
 
-    std::string knownNames (const std::vector<std::string>& names)
-    {
-        std::string list;
-        for (size_t i = 0; i < names.size(); ++i)
-            list += (i == 0 ? "" : ", ") + std::to_string (i) + " \"" + names[i] + "\"";
-        return list;
-    }
+std::string knownNames (const std::vector<std::string>& names)
+{
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : ", ") + std::to_string (i) + " \"" + names[i] + "\"";
+    return list;
+}
 }
 
 int findProgram (const std::vector<std::string>& programNames, const std::string& text)

@@ -8,8 +8,8 @@ namespace velloran::render
 
 namespace
 {
-    constexpr double minimumSecondsForBar = 5.0;
-    constexpr int barWidth = 40;
+constexpr double minimumSecondsForBar = 5.0;
+constexpr int barWidth = 40;
 }
 
 ProgressCallback makeProgressBar (double audioSeconds)
@@ -25,8 +25,7 @@ ProgressCallback makeProgressBar (double audioSeconds)
             return;
 
         lastFilled = filled;
-        std::fprintf (stderr, "\rrendering [%-*.*s] %3d%%", barWidth, filled,
-                      "########################################", (int) (fraction * 100.0));
+        std::fprintf (stderr, "\rrendering [%-*.*s] %3d%%", barWidth, filled, "########################################", (int) (fraction * 100.0));
 
         if (fraction >= 1.0)
             std::fputs ("\r\033[K", stderr); // leave the terminal clean

@@ -18,11 +18,17 @@ enum ExitCode
 struct RenderError : std::runtime_error
 {
     RenderError (const std::string& message, int code = exitFailure)
-        : std::runtime_error (message), exitCode (code) {}
+        : std::runtime_error (message),
+          exitCode (code)
+    {
+    }
 
     int exitCode;
 };
 
-inline RenderError usageError (const std::string& message) { return { message, exitUsage }; }
+inline RenderError usageError (const std::string& message)
+{
+    return { message, exitUsage };
+}
 
 } // namespace velloran::render

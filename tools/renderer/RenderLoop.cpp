@@ -5,8 +5,8 @@
 namespace velloran::render
 {
 
-void renderThroughProcessor (VelloranAudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize,
-                             bool compensateLatency, const ProgressCallback& progress)
+void renderThroughProcessor (VelloranAudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize, bool compensateLatency,
+                             const ProgressCallback& progress)
 {
     const auto numChannels = audio.getNumChannels();
     const auto length = audio.getNumSamples();

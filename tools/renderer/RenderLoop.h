@@ -14,7 +14,7 @@ using ProgressCallback = std::function<void (double)>;
 // With `compensateLatency` the first getLatencySamples() output samples are
 // skipped and the input is continued with zeros, so that the output lines up
 // with the input sample for sample and keeps its length.
-void renderThroughProcessor (VelloranAudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize,
-                             bool compensateLatency, const ProgressCallback& progress = {});
+void renderThroughProcessor (VelloranAudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize, bool compensateLatency,
+                             const ProgressCallback& progress = {});
 
 } // namespace velloran::render

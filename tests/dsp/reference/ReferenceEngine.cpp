@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velloran::reference {
+namespace velloran::reference
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 
-float limitFloat(float v, float lo, float hi)
+float limitFloat (float v, float lo, float hi)
 {
     if (v < lo)
         return lo;
@@ -21,7 +23,7 @@ float limitFloat(float v, float lo, float hi)
     return v;
 }
 
-double limitUnit(double v)
+double limitUnit (double v)
 {
     if (v < 0.0)
         return 0.0;
@@ -32,28 +34,25 @@ double limitUnit(double v)
 
 const std::vector<double>& tenCoefficients()
 {
-    static const std::vector<double> c { 0.02687258172659,  0.102119797507627, 0.211864579866344,
-                                         0.338965308200052, 0.468227653246424, 0.589412494996908,
-                                         0.697778130519937, 0.793131252885561, 0.878509052872407,
-                                         0.959212529557421 };
+    static const std::vector<double> c { 0.02687258172659,  0.102119797507627, 0.211864579866344, 0.338965308200052, 0.468227653246424,
+                                         0.589412494996908, 0.697778130519937, 0.793131252885561, 0.878509052872407, 0.959212529557421 };
     return c;
 }
 
 const std::vector<double>& fourCoefficients()
 {
-    static const std::vector<double> c { 0.046348300464798, 0.183358170316112, 0.411986516014008,
-                                         0.757790030715234 };
+    static const std::vector<double> c { 0.046348300464798, 0.183358170316112, 0.411986516014008, 0.757790030715234 };
     return c;
 }
 
 // Cookbook Butterworth (Q = 1/sqrt 2) low-pass or high-pass at corner f, limited to 0.45 rate.
-void designButterworth(Engine::Biquad& section, double f, double rate, bool highPass)
+void designButterworth (Engine::Biquad& section, double f, double rate, bool highPass)
 {
-    const double fc = std::min(0.45 * rate, f);
+    const double fc = std::min (0.45 * rate, f);
     const double w0 = 2.0 * pi * fc / rate;
-    const double s = std::sin(w0);
-    const double c = std::cos(w0);
-    const double alpha = s / std::sqrt(2.0);
+    const double s = std::sin (w0);
+    const double c = std::cos (w0);
+    const double alpha = s / std::sqrt (2.0);
     const double k = 1.0 / (1.0 + alpha);
 
     if (highPass)
@@ -72,7 +71,7 @@ void designButterworth(Engine::Biquad& section, double f, double rate, bool high
     section.a2 = (1.0 - alpha) * k;
 }
 
-void clearBand(Engine::BandGenerator& band)
+void clearBand (Engine::BandGenerator& band)
 {
     band.h2BlockPrevIn = 0.0;
     band.h2BlockPrevOut = 0.0;
@@ -82,7 +81,7 @@ void clearBand(Engine::BandGenerator& band)
     band.envelopeMs2 = 0.0;
 }
 
-void setBlockers(Engine::BandGenerator& band, double pole)
+void setBlockers (Engine::BandGenerator& band, double pole)
 {
     band.h2BlockCoeff = pole;
     band.h4BlockCoeff = pole;
@@ -121,56 +120,56 @@ const std::vector<Voicing>& factoryVoicings()
     return voicings;
 }
 
-void harmonicWeights(const Params& p, double& w2, double& w3, double& w4, double& w5)
+void harmonicWeights (const Params& p, double& w2, double& w3, double& w4, double& w5)
 {
-    const double d = limitUnit(static_cast<double>(p.drive));
+    const double d = limitUnit (static_cast<double> (p.drive));
     const double g = d * d;
-    w2 = static_cast<double>(p.h2) * g * 0.36;
-    w3 = static_cast<double>(p.h3) * g * 0.30;
-    w4 = static_cast<double>(p.h4) * g * 0.22;
-    w5 = static_cast<double>(p.h5) * g * 0.18;
+    w2 = static_cast<double> (p.h2) * g * 0.36;
+    w3 = static_cast<double> (p.h3) * g * 0.30;
+    w4 = static_cast<double> (p.h4) * g * 0.22;
+    w5 = static_cast<double> (p.h5) * g * 0.18;
 }
 
-Params clampParams(const Params& in)
+Params clampParams (const Params& in)
 {
     Params p = in; // whole record first, then limit the stored copy
-    p.drive = limitFloat(p.drive, 0.0f, 1.0f);
-    p.h2 = limitFloat(p.h2, 0.0f, 1.0f);
-    p.h3 = limitFloat(p.h3, 0.0f, 1.0f);
-    p.h4 = limitFloat(p.h4, 0.0f, 1.0f);
-    p.h5 = limitFloat(p.h5, 0.0f, 1.0f);
-    p.mix = limitFloat(p.mix, 0.0f, 1.0f);
-    p.outputGainDb = limitFloat(p.outputGainDb, -12.0f, 12.0f);
-    p.warmth = limitFloat(p.warmth, 0.0f, 1.0f);
+    p.drive = limitFloat (p.drive, 0.0f, 1.0f);
+    p.h2 = limitFloat (p.h2, 0.0f, 1.0f);
+    p.h3 = limitFloat (p.h3, 0.0f, 1.0f);
+    p.h4 = limitFloat (p.h4, 0.0f, 1.0f);
+    p.h5 = limitFloat (p.h5, 0.0f, 1.0f);
+    p.mix = limitFloat (p.mix, 0.0f, 1.0f);
+    p.outputGainDb = limitFloat (p.outputGainDb, -12.0f, 12.0f);
+    p.warmth = limitFloat (p.warmth, 0.0f, 1.0f);
     return p;
 }
 
 // ---------------------------------------------------------------------------
 // Soft limiters
 
-double softUnitBound(double x)
+double softUnitBound (double x)
 {
-    const double ax = std::fabs(x);
+    const double ax = std::fabs (x);
     if (ax <= 0.992)
         return x;
     const double s = x >= 0.0 ? 1.0 : -1.0;
-    return s * (0.992 + 0.06 * std::tanh((ax - 0.992) / 0.06));
+    return s * (0.992 + 0.06 * std::tanh ((ax - 0.992) / 0.06));
 }
 
-double softPlateCeiling(double x)
+double softPlateCeiling (double x)
 {
     const double w = 1.0 - 0.97; // 0.030000000000000027
-    const double ax = std::fabs(x);
+    const double ax = std::fabs (x);
     if (ax <= 0.97)
         return x;
     const double s = x >= 0.0 ? 1.0 : -1.0;
-    return s * (0.97 + w * std::tanh((ax - 0.97) / w));
+    return s * (0.97 + w * std::tanh ((ax - 0.97) / w));
 }
 
 // ---------------------------------------------------------------------------
 // Static curve and readout
 
-double transferCurve(double xIn, const Params& p)
+double transferCurve (double xIn, const Params& p)
 {
     double x = xIn;
     if (x < -1.0)
@@ -182,7 +181,7 @@ double transferCurve(double xIn, const Params& p)
         return x;
 
     double w2, w3, w4, w5;
-    harmonicWeights(p, w2, w3, w4, w5);
+    harmonicWeights (p, w2, w3, w4, w5);
 
     const double x2 = x * x;
     const double x3 = x * x2;
@@ -193,39 +192,38 @@ double transferCurve(double xIn, const Params& p)
     s = (8.0 * x4 + (-8.0) * x2) * w4 + s;
     s = (5.0 * x + (16.0 * x5 + (-20.0) * x3)) * w5 + s;
 
-    const double n = p.autoGain ? 1.0 / std::sqrt((((w2 * w2 + w3 * w3) + w4 * w4) + w5 * w5) + 1.0) : 1.0;
+    const double n = p.autoGain ? 1.0 / std::sqrt ((((w2 * w2 + w3 * w3) + w4 * w4) + w5 * w5) + 1.0) : 1.0;
 
     double y = (s + x) * n;
-    y = softPlateCeiling(y);
+    y = softPlateCeiling (y);
 
-    const double m = limitUnit(static_cast<double>(p.mix));
+    const double m = limitUnit (static_cast<double> (p.mix));
     return (y - x) * m + x;
 }
 
-Readout harmonicReadout(const Params& p)
+Readout harmonicReadout (const Params& p)
 {
     if (p.bypass)
         return Readout { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
 
-    const double d = limitUnit(static_cast<double>(p.drive));
+    const double d = limitUnit (static_cast<double> (p.drive));
     const double g = d * d;
-    const double m = limitUnit(static_cast<double>(p.mix));
+    const double m = limitUnit (static_cast<double> (p.mix));
 
-    const double l2 = static_cast<double>(p.h2) * g * 0.36 * m;
-    const double l3 = static_cast<double>(p.h3) * g * 0.30 * m;
-    const double l4 = static_cast<double>(p.h4) * g * 0.22 * m;
-    const double l5 = static_cast<double>(p.h5) * g * 0.18 * m;
+    const double l2 = static_cast<double> (p.h2) * g * 0.36 * m;
+    const double l3 = static_cast<double> (p.h3) * g * 0.30 * m;
+    const double l4 = static_cast<double> (p.h4) * g * 0.22 * m;
+    const double l5 = static_cast<double> (p.h5) * g * 0.18 * m;
 
-    const double thd = 100.0 * std::sqrt(((l2 * l2 + l3 * l3) + l4 * l4) + l5 * l5);
+    const double thd = 100.0 * std::sqrt (((l2 * l2 + l3 * l3) + l4 * l4) + l5 * l5);
 
-    return Readout { static_cast<float>(l2), static_cast<float>(l3), static_cast<float>(l4),
-                     static_cast<float>(l5), static_cast<float>(thd) };
+    return Readout { static_cast<float> (l2), static_cast<float> (l3), static_cast<float> (l4), static_cast<float> (l5), static_cast<float> (thd) };
 }
 
 // ---------------------------------------------------------------------------
 // Filter building blocks
 
-double Engine::Biquad::process(double x)
+double Engine::Biquad::process (double x)
 {
     // transposed direct form II
     const double y = b0 * x + z1;
@@ -243,7 +241,7 @@ void Engine::Biquad::setIdentity()
     a2 = 0.0;
 }
 
-double Engine::Allpass::process(double x)
+double Engine::Allpass::process (double x)
 {
     const double y = coefficient * (x - y1) + x1;
     x1 = x;
@@ -251,32 +249,32 @@ double Engine::Allpass::process(double x)
     return y;
 }
 
-Engine::Halfband::Halfband(const std::vector<double>& coefficients)
+Engine::Halfband::Halfband (const std::vector<double>& coefficients)
 {
     for (std::size_t i = 0; i < coefficients.size(); ++i)
     {
         Allpass stage;
         stage.coefficient = coefficients[i];
         if (i % 2 == 0)
-            pathA.push_back(stage);
+            pathA.push_back (stage);
         else
-            pathB.push_back(stage);
+            pathB.push_back (stage);
     }
 }
 
-double Engine::Halfband::runA(double x)
+double Engine::Halfband::runA (double x)
 {
     double v = x;
     for (auto& stage : pathA)
-        v = stage.process(v);
+        v = stage.process (v);
     return v;
 }
 
-double Engine::Halfband::runB(double x)
+double Engine::Halfband::runB (double x)
 {
     double v = x;
     for (auto& stage : pathB)
-        v = stage.process(v);
+        v = stage.process (v);
     return v;
 }
 
@@ -295,10 +293,10 @@ void Engine::Halfband::clear()
 }
 
 Engine::Channel::Channel()
-    : up1(tenCoefficients()),
-      up2(fourCoefficients()),
-      down2(fourCoefficients()),
-      down1(tenCoefficients())
+    : up1 (tenCoefficients()),
+      up2 (fourCoefficients()),
+      down2 (fourCoefficients()),
+      down1 (tenCoefficients())
 {
 }
 
@@ -309,10 +307,10 @@ void Engine::RateState::clear()
 {
     envelopeMs1 = 0.0;
     envelopeMs2 = 0.0;
-    clearBand(fullBand);
-    clearBand(lowBand);
-    clearBand(midBand);
-    clearBand(highBand);
+    clearBand (fullBand);
+    clearBand (lowBand);
+    clearBand (midBand);
+    clearBand (highBand);
     for (Biquad* b : { &lowLp1, &lowLp2, &splitHp1, &splitHp2, &upperLp, &midLp1, &midLp2, &highHp1, &highHp2 })
     {
         b->z1 = 0.0;
@@ -322,33 +320,33 @@ void Engine::RateState::clear()
         h = 0.0;
 }
 
-void Engine::RateState::design(double rate)
+void Engine::RateState::design (double rate)
 {
     if (rate > 0.0)
     {
         // DC blockers: 10 Hz one-pole high-pass (lower only below 200 Hz rates)
-        const double d = std::exp(std::min(0.05 * rate, 10.0) * (-2.0 * pi) / rate);
-        setBlockers(fullBand, d);
-        setBlockers(lowBand, d);
-        setBlockers(midBand, d);
-        setBlockers(highBand, d);
+        const double d = std::exp (std::min (0.05 * rate, 10.0) * (-2.0 * pi) / rate);
+        setBlockers (fullBand, d);
+        setBlockers (lowBand, d);
+        setBlockers (midBand, d);
+        setBlockers (highBand, d);
 
-        designButterworth(lowLp1, 180.0, rate, false);
-        designButterworth(lowLp2, 180.0, rate, false);
-        designButterworth(splitHp1, 180.0, rate, true);
-        designButterworth(splitHp2, 180.0, rate, true);
-        designButterworth(upperLp, 2800.0, rate, false);
-        designButterworth(midLp1, 800.0, rate, false);
-        designButterworth(midLp2, 800.0, rate, false);
-        designButterworth(highHp1, 800.0, rate, true);
-        designButterworth(highHp2, 800.0, rate, true);
+        designButterworth (lowLp1, 180.0, rate, false);
+        designButterworth (lowLp2, 180.0, rate, false);
+        designButterworth (splitHp1, 180.0, rate, true);
+        designButterworth (splitHp2, 180.0, rate, true);
+        designButterworth (upperLp, 2800.0, rate, false);
+        designButterworth (midLp1, 800.0, rate, false);
+        designButterworth (midLp2, 800.0, rate, false);
+        designButterworth (highHp1, 800.0, rate, true);
+        designButterworth (highHp2, 800.0, rate, true);
     }
     else
     {
-        setBlockers(fullBand, 0.995);
-        setBlockers(lowBand, 0.995);
-        setBlockers(midBand, 0.995);
-        setBlockers(highBand, 0.995);
+        setBlockers (fullBand, 0.995);
+        setBlockers (lowBand, 0.995);
+        setBlockers (midBand, 0.995);
+        setBlockers (highBand, 0.995);
         for (Biquad* b : { &lowLp1, &lowLp2, &splitHp1, &splitHp2, &upperLp, &midLp1, &midLp2, &highHp1, &highHp2 })
             b->setIdentity();
     }
@@ -358,21 +356,20 @@ void Engine::RateState::design(double rate)
 // ---------------------------------------------------------------------------
 // Nonlinear stage
 
-void Engine::synthesizeBand(double x, double referenceEnvelope, double c, BandGenerator& band,
-                            double w2, double w3, double w4, double w5,
-                            double& h2, double& h3, double& h4, double& h5)
+void Engine::synthesizeBand (double x, double referenceEnvelope, double c, BandGenerator& band, double w2, double w3, double w4, double w5, double& h2,
+                             double& h3, double& h4, double& h5)
 {
     // band envelope, two one-pole stages on the squared signal
     band.envelopeMs1 += (x * x - band.envelopeMs1) * c;
     band.envelopeMs2 += (band.envelopeMs1 - band.envelopeMs2) * c;
 
-    double env = std::sqrt(2.0 * std::max(band.envelopeMs2, 0.0));
-    env = std::max(env, 1e-6);
+    double env = std::sqrt (2.0 * std::max (band.envelopeMs2, 0.0));
+    env = std::max (env, 1e-6);
 
-    const double share = std::min(env / referenceEnvelope * 4.0, 1.0);
+    const double share = std::min (env / referenceEnvelope * 4.0, 1.0);
     const double level = env / (env + 1e-4) * env * share * share;
 
-    const double u = softUnitBound(x / env);
+    const double u = softUnitBound (x / env);
     const double u2 = u * u;
     const double u3 = u * u2;
 
@@ -403,32 +400,30 @@ void Engine::synthesizeBand(double x, double referenceEnvelope, double c, BandGe
     h5 = w5 > 1e-7 ? level * (w5 * (5.0 * u + (16.0 * u3 * u2 - 20.0 * u3))) : 0.0;
 }
 
-Engine::StageResult Engine::nonlinearSample(double x, RateState& st, double envelopeCoeff,
-                                            double harmonicSmoothingCoeff, double w2, double w3,
-                                            double w4, double w5, double normalisation, double mix,
-                                            bool antiImd)
+Engine::StageResult Engine::nonlinearSample (double x, RateState& st, double envelopeCoeff, double harmonicSmoothingCoeff, double w2, double w3, double w4,
+                                             double w5, double normalisation, double mix, bool antiImd)
 {
     // reference envelope
     st.envelopeMs1 += (x * x - st.envelopeMs1) * envelopeCoeff;
     st.envelopeMs2 += (st.envelopeMs1 - st.envelopeMs2) * envelopeCoeff;
 
     // band split, always running
-    const double low = st.lowLp2.process(st.lowLp1.process(x));
-    const double split = st.splitHp2.process(st.splitHp1.process(x));
-    const double upper = st.upperLp.process(split);
-    const double mid = st.midLp2.process(st.midLp1.process(upper));
-    const double high = st.highHp2.process(st.highHp1.process(upper));
+    const double low = st.lowLp2.process (st.lowLp1.process (x));
+    const double split = st.splitHp2.process (st.splitHp1.process (x));
+    const double upper = st.upperLp.process (split);
+    const double mid = st.midLp2.process (st.midLp1.process (upper));
+    const double high = st.highHp2.process (st.highHp1.process (upper));
 
-    double referenceEnvelope = std::sqrt(2.0 * std::max(st.envelopeMs2, 0.0));
-    referenceEnvelope = std::max(referenceEnvelope, 1e-6);
+    double referenceEnvelope = std::sqrt (2.0 * std::max (st.envelopeMs2, 0.0));
+    referenceEnvelope = std::max (referenceEnvelope, 1e-6);
 
     double used[4];
     if (antiImd)
     {
         double lo[4], mi[4], hi[4];
-        synthesizeBand(low, referenceEnvelope, envelopeCoeff, st.lowBand, w2, w3, w4, w5, lo[0], lo[1], lo[2], lo[3]);
-        synthesizeBand(mid, referenceEnvelope, envelopeCoeff, st.midBand, w2, w3, w4, w5, mi[0], mi[1], mi[2], mi[3]);
-        synthesizeBand(high, referenceEnvelope, envelopeCoeff, st.highBand, w2, w3, w4, w5, hi[0], hi[1], hi[2], hi[3]);
+        synthesizeBand (low, referenceEnvelope, envelopeCoeff, st.lowBand, w2, w3, w4, w5, lo[0], lo[1], lo[2], lo[3]);
+        synthesizeBand (mid, referenceEnvelope, envelopeCoeff, st.midBand, w2, w3, w4, w5, mi[0], mi[1], mi[2], mi[3]);
+        synthesizeBand (high, referenceEnvelope, envelopeCoeff, st.highBand, w2, w3, w4, w5, hi[0], hi[1], hi[2], hi[3]);
         for (int k = 0; k < 4; ++k)
         {
             const double sum = (lo[k] + mi[k]) + hi[k];
@@ -439,7 +434,7 @@ Engine::StageResult Engine::nonlinearSample(double x, RateState& st, double enve
     else
     {
         double raw[4];
-        synthesizeBand(x, referenceEnvelope, envelopeCoeff, st.fullBand, w2, w3, w4, w5, raw[0], raw[1], raw[2], raw[3]);
+        synthesizeBand (x, referenceEnvelope, envelopeCoeff, st.fullBand, w2, w3, w4, w5, raw[0], raw[1], raw[2], raw[3]);
         for (int k = 0; k < 4; ++k)
         {
             st.smoothedHarmonics[k] += (raw[k] - st.smoothedHarmonics[k]) * harmonicSmoothingCoeff;
@@ -448,7 +443,7 @@ Engine::StageResult Engine::nonlinearSample(double x, RateState& st, double enve
     }
 
     const double wet = ((((used[0] + used[1]) + used[2]) + used[3]) + x) * normalisation;
-    const double limited = softPlateCeiling(wet);
+    const double limited = softPlateCeiling (wet);
 
     StageResult r;
     r.output = (limited - x) * mix + x;
@@ -464,29 +459,28 @@ Engine::StageResult Engine::nonlinearSample(double x, RateState& st, double enve
 // ---------------------------------------------------------------------------
 // Engine
 
-void Engine::setParameters(const Params& p)
+void Engine::setParameters (const Params& p)
 {
-    params = clampParams(p);
+    params = clampParams (p);
 }
 
-void Engine::prepare(double newSampleRate, int /*maxBlockSize*/, int newNumChannels)
+void Engine::prepare (double newSampleRate, int /*maxBlockSize*/, int newNumChannels)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     numChannels = newNumChannels >= 2 ? newNumChannels : 1;
-    channels.resize(static_cast<std::size_t>(numChannels));
+    channels.resize (static_cast<std::size_t> (numChannels));
 
     const double fs = sampleRate;
-    parameterSmoothingCoeff = 1.0 - std::exp(-1.0 / (0.015 * fs));
-    envelopeCoeffBase = 1.0 - std::exp(-1.0 / (0.065 * fs));
-    envelopeCoeffOversampled = 1.0 - std::exp(-1.0 / (0.065 * 4.0 * fs));
-    harmonicSmoothingCoeffBase = 1.0 - std::exp(std::min(0.45 * fs, 4200.0) * (-2.0 * pi) / fs);
-    harmonicSmoothingCoeffOversampled =
-        1.0 - std::exp(std::min(0.45 * 4.0 * fs, 4200.0) * (-2.0 * pi) / (4.0 * fs));
+    parameterSmoothingCoeff = 1.0 - std::exp (-1.0 / (0.015 * fs));
+    envelopeCoeffBase = 1.0 - std::exp (-1.0 / (0.065 * fs));
+    envelopeCoeffOversampled = 1.0 - std::exp (-1.0 / (0.065 * 4.0 * fs));
+    harmonicSmoothingCoeffBase = 1.0 - std::exp (std::min (0.45 * fs, 4200.0) * (-2.0 * pi) / fs);
+    harmonicSmoothingCoeffOversampled = 1.0 - std::exp (std::min (0.45 * 4.0 * fs, 4200.0) * (-2.0 * pi) / (4.0 * fs));
 
     for (auto& ch : channels)
     {
-        ch.base.design(fs);
-        ch.over.design(4.0 * fs);
+        ch.base.design (fs);
+        ch.over.design (4.0 * fs);
         ch.up1.clear();
         ch.up2.clear();
         ch.down2.clear();
@@ -501,9 +495,9 @@ void Engine::prepare(double newSampleRate, int /*maxBlockSize*/, int newNumChann
     lastEqAmount = -1.0;
     snapSmoothers = true;
 
-    double amount = params.bypass ? 0.0 : static_cast<double>(params.mix);
-    amount = params.tubeEq ? amount * static_cast<double>(params.warmth) : 0.0;
-    designEq(amount);
+    double amount = params.bypass ? 0.0 : static_cast<double> (params.mix);
+    amount = params.tubeEq ? amount * static_cast<double> (params.warmth) : 0.0;
+    designEq (amount);
 }
 
 void Engine::reset()
@@ -525,9 +519,9 @@ void Engine::reset()
     snapSmoothers = true;
 }
 
-void Engine::designEq(double amount)
+void Engine::designEq (double amount)
 {
-    if (std::fabs(amount - lastEqAmount) < 0.0001)
+    if (std::fabs (amount - lastEqAmount) < 0.0001)
         return;
     lastEqAmount = amount;
 
@@ -544,13 +538,13 @@ void Engine::designEq(double amount)
 
     const double lowGainDb = 3.5 * amount;
     const double highGainDb = -3.5 * amount;
-    const double lowA = std::pow(10.0, lowGainDb / 40.0);
-    const double highA = std::pow(10.0, highGainDb / 40.0);
+    const double lowA = std::pow (10.0, lowGainDb / 40.0);
+    const double highA = std::pow (10.0, highGainDb / 40.0);
     const double fs = sampleRate;
 
     for (auto& ch : channels)
     {
-        if (!(fs > 0.0))
+        if (! (fs > 0.0))
         {
             ch.eqHighPass.setIdentity();
             ch.eqLowShelf.setIdentity();
@@ -560,18 +554,18 @@ void Engine::designEq(double amount)
 
         // 20 Hz rumble filter, switched in above amount 0.05
         if (amount > 0.05)
-            designButterworth(ch.eqHighPass, 20.0, fs, true);
+            designButterworth (ch.eqHighPass, 20.0, fs, true);
         else
             ch.eqHighPass.setIdentity();
 
         // 130 Hz low shelf, slope 0.7
         {
             const double A = lowA;
-            const double f0 = std::min(0.45 * fs, 130.0);
+            const double f0 = std::min (0.45 * fs, 130.0);
             const double w0 = 2.0 * pi * f0 / fs;
-            const double s = std::sin(w0);
-            const double c = std::cos(w0);
-            const double t = s * 0.5 * std::sqrt((1.0 / A + A) * 0.4285714285714286 + 2.0) * (2.0 * std::sqrt(A));
+            const double s = std::sin (w0);
+            const double c = std::cos (w0);
+            const double t = s * 0.5 * std::sqrt ((1.0 / A + A) * 0.4285714285714286 + 2.0) * (2.0 * std::sqrt (A));
             const double a0 = (A + 1.0) + (A - 1.0) * c + t;
             Biquad& q = ch.eqLowShelf;
             q.b0 = A * ((A + 1.0) - (A - 1.0) * c + t) / a0;
@@ -584,11 +578,11 @@ void Engine::designEq(double amount)
         // 8 kHz high shelf, slope 0.65
         {
             const double A = highA;
-            const double f0 = std::min(0.45 * fs, 8000.0);
+            const double f0 = std::min (0.45 * fs, 8000.0);
             const double w0 = 2.0 * pi * f0 / fs;
-            const double s = std::sin(w0);
-            const double c = std::cos(w0);
-            const double t = s * 0.5 * std::sqrt((1.0 / A + A) * 0.5384615384615383 + 2.0) * (2.0 * std::sqrt(A));
+            const double s = std::sin (w0);
+            const double c = std::cos (w0);
+            const double t = s * 0.5 * std::sqrt ((1.0 / A + A) * 0.5384615384615383 + 2.0) * (2.0 * std::sqrt (A));
             const double a0 = (A + 1.0) - (A - 1.0) * c + t;
             Biquad& q = ch.eqHighShelf;
             q.b0 = A * ((A + 1.0) + (A - 1.0) * c + t) / a0;
@@ -600,20 +594,19 @@ void Engine::designEq(double amount)
     }
 }
 
-void Engine::process(float* const* io, int numIo, int numSamples, float* const* taps)
+void Engine::process (float* const* io, int numIo, int numSamples, float* const* taps)
 {
     if (io == nullptr || numIo <= 0 || numSamples <= 0 || channels.empty())
         return;
 
-    const int n = std::min(numIo, static_cast<int>(channels.size()));
+    const int n = std::min (numIo, static_cast<int> (channels.size()));
 
     // block targets
     double targetWeights[4];
-    harmonicWeights(params, targetWeights[0], targetWeights[1], targetWeights[2], targetWeights[3]);
+    harmonicWeights (params, targetWeights[0], targetWeights[1], targetWeights[2], targetWeights[3]);
 
     const double w2 = targetWeights[0], w3 = targetWeights[1], w4 = targetWeights[2], w5 = targetWeights[3];
-    const double targetNormalisation =
-        params.autoGain ? 1.0 / std::sqrt((((w2 * w2 + w3 * w3) + w4 * w4) + w5 * w5) + 1.0) : 1.0;
+    const double targetNormalisation = params.autoGain ? 1.0 / std::sqrt ((((w2 * w2 + w3 * w3) + w4 * w4) + w5 * w5) + 1.0) : 1.0;
 
     double targetMix, targetGain, targetEq;
     if (params.bypass)
@@ -624,9 +617,9 @@ void Engine::process(float* const* io, int numIo, int numSamples, float* const* 
     }
     else
     {
-        targetMix = static_cast<double>(params.mix);
-        targetGain = std::pow(10.0, static_cast<double>(params.outputGainDb) * 0.05);
-        targetEq = params.tubeEq ? static_cast<double>(params.warmth) * static_cast<double>(params.mix) : 0.0;
+        targetMix = static_cast<double> (params.mix);
+        targetGain = std::pow (10.0, static_cast<double> (params.outputGainDb) * 0.05);
+        targetEq = params.tubeEq ? static_cast<double> (params.warmth) * static_cast<double> (params.mix) : 0.0;
     }
 
     if (snapSmoothers)
@@ -640,8 +633,7 @@ void Engine::process(float* const* io, int numIo, int numSamples, float* const* 
         snapSmoothers = false;
     }
 
-    const bool tapsValid = taps != nullptr && taps[0] != nullptr && taps[1] != nullptr && taps[2] != nullptr
-                           && taps[3] != nullptr && taps[4] != nullptr;
+    const bool tapsValid = taps != nullptr && taps[0] != nullptr && taps[1] != nullptr && taps[2] != nullptr && taps[3] != nullptr && taps[4] != nullptr;
     const double inverseChannels = 1.0 / n;
     const double c = parameterSmoothingCoeff;
 
@@ -655,40 +647,38 @@ void Engine::process(float* const* io, int numIo, int numSamples, float* const* 
         smoothedEqAmount = smoothedEqAmount + (targetEq - smoothedEqAmount) * c;
 
         if (i % 16 == 0)
-            designEq(smoothedEqAmount);
+            designEq (smoothedEqAmount);
 
         double acc[5] = { 0.0, 0.0, 0.0, 0.0, 0.0 };
 
         for (int j = 0; j < n; ++j)
         {
-            Channel& ch = channels[static_cast<std::size_t>(j)];
-            double x = static_cast<double>(io[j][i]);
-            if (!std::isfinite(x))
+            Channel& ch = channels[static_cast<std::size_t> (j)];
+            double x = static_cast<double> (io[j][i]);
+            if (! std::isfinite (x))
                 x = 0.0;
 
             double y;
             if (params.oversample4x)
             {
                 // interpolators: each input goes through both paths
-                const double a = ch.up1.runA(x);
-                const double b = ch.up1.runB(x);
-                const double s0 = ch.up2.runA(a);
-                const double s1 = ch.up2.runB(a);
-                const double s2 = ch.up2.runA(b);
-                const double s3 = ch.up2.runB(b);
+                const double a = ch.up1.runA (x);
+                const double b = ch.up1.runB (x);
+                const double s0 = ch.up2.runA (a);
+                const double s1 = ch.up2.runB (a);
+                const double s2 = ch.up2.runA (b);
+                const double s3 = ch.up2.runB (b);
 
                 StageResult r[4];
                 const double s[4] = { s0, s1, s2, s3 };
                 for (int k = 0; k < 4; ++k)
-                    r[k] = nonlinearSample(s[k], ch.over, envelopeCoeffOversampled,
-                                           harmonicSmoothingCoeffOversampled, smoothedWeights[0],
-                                           smoothedWeights[1], smoothedWeights[2], smoothedWeights[3],
-                                           smoothedNormalisation, smoothedMix, params.antiImd);
+                    r[k] = nonlinearSample (s[k], ch.over, envelopeCoeffOversampled, harmonicSmoothingCoeffOversampled, smoothedWeights[0], smoothedWeights[1],
+                                            smoothedWeights[2], smoothedWeights[3], smoothedNormalisation, smoothedMix, params.antiImd);
 
                 // decimators: later sample of each pair to path A, earlier to path B
-                const double d0 = 0.5 * (ch.down2.runA(r[1].output) + ch.down2.runB(r[0].output));
-                const double d1 = 0.5 * (ch.down2.runA(r[3].output) + ch.down2.runB(r[2].output));
-                y = 0.5 * (ch.down1.runA(d1) + ch.down1.runB(d0));
+                const double d0 = 0.5 * (ch.down2.runA (r[1].output) + ch.down2.runB (r[0].output));
+                const double d1 = 0.5 * (ch.down2.runA (r[3].output) + ch.down2.runB (r[2].output));
+                y = 0.5 * (ch.down1.runA (d1) + ch.down1.runB (d0));
 
                 if (tapsValid)
                 {
@@ -701,10 +691,8 @@ void Engine::process(float* const* io, int numIo, int numSamples, float* const* 
             }
             else
             {
-                const StageResult r = nonlinearSample(x, ch.base, envelopeCoeffBase, harmonicSmoothingCoeffBase,
-                                                      smoothedWeights[0], smoothedWeights[1], smoothedWeights[2],
-                                                      smoothedWeights[3], smoothedNormalisation, smoothedMix,
-                                                      params.antiImd);
+                const StageResult r = nonlinearSample (x, ch.base, envelopeCoeffBase, harmonicSmoothingCoeffBase, smoothedWeights[0], smoothedWeights[1],
+                                                       smoothedWeights[2], smoothedWeights[3], smoothedNormalisation, smoothedMix, params.antiImd);
                 y = r.output;
                 if (tapsValid)
                 {
@@ -717,20 +705,20 @@ void Engine::process(float* const* io, int numIo, int numSamples, float* const* 
             }
 
             if (smoothedEqAmount > 0.0001)
-                y = ch.eqHighShelf.process(ch.eqLowShelf.process(ch.eqHighPass.process(y)));
+                y = ch.eqHighShelf.process (ch.eqLowShelf.process (ch.eqHighPass.process (y)));
 
             y = y * smoothedOutputGain;
-            if (std::fabs(y) < 1e-20)
+            if (std::fabs (y) < 1e-20)
                 y = 0.0;
 
-            io[j][i] = static_cast<float>(y);
+            io[j][i] = static_cast<float> (y);
         }
 
         if (tapsValid)
         {
             const double k = smoothedOutputGain * inverseChannels;
             for (int t = 0; t < 5; ++t)
-                taps[t][i] = static_cast<float>(acc[t] * k);
+                taps[t][i] = static_cast<float> (acc[t] * k);
         }
     }
 }

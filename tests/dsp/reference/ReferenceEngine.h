@@ -10,7 +10,8 @@
 #include <array>
 #include <vector>
 
-namespace velloran::reference {
+namespace velloran::reference
+{
 
 // The engine's parameter record: eight floats, then five bools.
 // The defaults are the first factory voicing (300B).
@@ -44,19 +45,19 @@ const std::vector<Voicing>& factoryVoicings();
 
 // Harmonic weight law: g = clamp(drive, 0, 1)^2, w2 = h2 g 0.36, w3 = h3 g 0.30,
 // w4 = h4 g 0.22, w5 = h5 g 0.18. Does not clamp h2 .. h5.
-void harmonicWeights(const Params& p, double& w2, double& w3, double& w4, double& w5);
+void harmonicWeights (const Params& p, double& w2, double& w3, double& w4, double& w5);
 
 // The clamping applied by setParameters.
-Params clampParams(const Params& p);
+Params clampParams (const Params& p);
 
 // Soft limiter, knee 0.992, width 0.06.
-double softUnitBound(double x);
+double softUnitBound (double x);
 
 // Soft plate ceiling, knee 0.97, width (1 - 0.97) as a double.
-double softPlateCeiling(double x);
+double softPlateCeiling (double x);
 
 // Static transfer curve for a signal whose instantaneous value is x.
-double transferCurve(double x, const Params& p);
+double transferCurve (double x, const Params& p);
 
 struct Readout
 {
@@ -64,21 +65,21 @@ struct Readout
 };
 
 // Expected harmonic levels relative to the fundamental and THD in percent.
-Readout harmonicReadout(const Params& p);
+Readout harmonicReadout (const Params& p);
 
 class Engine
 {
 public:
     Engine() = default;
 
-    void prepare(double sampleRate, int maxBlockSize, int numChannels);
+    void prepare (double sampleRate, int maxBlockSize, int numChannels);
     void reset();
-    void setParameters(const Params& p);
+    void setParameters (const Params& p);
 
     // Processes numSamples samples of the first numChannels buffers in place.
     // taps: nullptr or an array of 5 float pointers (fundamental, h2, h3, h4, h5);
     // taps are written only when all five pointers are non-null.
-    void process(float* const* channels, int numChannels, int numSamples, float* const* taps);
+    void process (float* const* channels, int numChannels, int numSamples, float* const* taps);
 
     const Params& getParams() const { return params; }
     double getSampleRate() const { return sampleRate; }
@@ -92,7 +93,7 @@ public:
         double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
         double z1 = 0.0, z2 = 0.0;
 
-        double process(double x);
+        double process (double x);
         void setIdentity(); // coefficients only; history untouched
     };
 
@@ -120,7 +121,7 @@ public:
         Biquad highHp1, highHp2;
         std::array<double, 4> smoothedHarmonics { 0.0, 0.0, 0.0, 0.0 };
 
-        void design(double rate); // designs the filters and clears
+        void design (double rate); // designs the filters and clears
         void clear();
     };
 
@@ -137,7 +138,7 @@ public:
         double x1 = 0.0;
         double y1 = 0.0;
 
-        double process(double x);
+        double process (double x);
     };
 
     struct Halfband
@@ -146,9 +147,9 @@ public:
         std::vector<Allpass> pathB; // odd-indexed coefficients
 
         Halfband() = default;
-        explicit Halfband(const std::vector<double>& coefficients);
-        double runA(double x);
-        double runB(double x);
+        explicit Halfband (const std::vector<double>& coefficients);
+        double runA (double x);
+        double runB (double x);
         void clear();
     };
 
@@ -161,17 +162,14 @@ public:
         Channel();
     };
 
-    static void synthesizeBand(double x, double referenceEnvelope, double envelopeCoeff,
-                               BandGenerator& band, double w2, double w3, double w4, double w5,
-                               double& h2, double& h3, double& h4, double& h5);
+    static void synthesizeBand (double x, double referenceEnvelope, double envelopeCoeff, BandGenerator& band, double w2, double w3, double w4, double w5,
+                                double& h2, double& h3, double& h4, double& h5);
 
-    static StageResult nonlinearSample(double x, RateState& state, double envelopeCoeff,
-                                       double harmonicSmoothingCoeff, double w2, double w3,
-                                       double w4, double w5, double normalisation, double mix,
-                                       bool antiImd);
+    static StageResult nonlinearSample (double x, RateState& state, double envelopeCoeff, double harmonicSmoothingCoeff, double w2, double w3, double w4,
+                                        double w5, double normalisation, double mix, bool antiImd);
 
 private:
-    void designEq(double amount);
+    void designEq (double amount);
 
     double sampleRate = 48000.0;
     int numChannels = 2;
