@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain and test/benchmark libraries
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev
   # JUCE (7.x) with CMake support, juceaide and the LV2 helper
   juce-modules-source juce-tools

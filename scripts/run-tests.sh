@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds everything and runs the whole test
-# suite: the engine tests under ASan + UBSan, the saved-state fuzzer (clang,
-# libFuzzer), then the Release build with every test: engine, processor, and
+# Installs what the project needs, checks that every C++ file keeps the
+# project's format, builds everything and runs the whole test suite: the
+# engine tests under ASan + UBSan, the saved-state fuzzer (clang, libFuzzer),
+# then the Release build with every test: engine, processor, and
 # the host check and validation suite that load the built VST3 and LV2; then
 # the editor tests and the validation suite again under ASan, LSan and UBSan.
 set -euo pipefail
@@ -11,6 +12,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${VELLORAN_FUZZ_SECONDS:-60}
+
+echo "== Code format (.clang-format)"
+bash scripts/check-format.sh
 
 echo "== Engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
