@@ -1,6 +1,9 @@
 // Paint cost of the display components at their editor sizes with the software
-// renderer. The editor repaints them about 30 times a second.
+// renderer, and what one refresh tick of the editor costs on screen (the tick's
+// work plus painting what it marked dirty into a real X window). The editor
+// ticks about 30 times a second. Run it on a display (xvfb-run).
 
+#include "DisplayPreparation.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "SpectrumAndCurveDisplay.h"
@@ -13,20 +16,27 @@
 #include <cmath>
 #include <vector>
 
+namespace juce
+{
+// One step of JUCE's message loop (juce_events); JUCE's own plug-in wrappers
+// declare it the same way.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 
 using namespace velloran;
 
-struct Gui
+// Lives until the process ends: JUCE's GUI must outlive every static benchmark object.
+void gui()
 {
-    juce::ScopedJuceInitialiser_GUI initialiser;
-};
-
-Gui& gui()
-{
-    static Gui instance;
-    return instance;
+    static auto* initialiser = []
+    {
+        hostcheck::createWindowManagerAtoms();
+        return new juce::ScopedJuceInitialiser_GUI();
+    }();
+    juce::ignoreUnused (initialiser);
 }
 
 void paintInto (benchmark::State& state, juce::Component& component, int width, int height)
@@ -110,6 +120,81 @@ void BM_EditorTick (benchmark::State& state)
     }
 }
 
+// A music-like stereo signal: chords with a slow swell, and its harmonic taps.
+struct MusicFeed
+{
+    long n = 0;
+    std::vector<float> out = std::vector<float> (1600);
+    std::array<std::vector<float>, 4> orders { std::vector<float> (1600), std::vector<float> (1600), std::vector<float> (1600), std::vector<float> (1600) };
+
+    void pushTick (AudioAnalysis& analysis, bool playing)
+    {
+        float peak = 0.0f;
+        for (size_t i = 0; i < out.size(); ++i, ++n)
+        {
+            const double t = (double) n / 48000.0;
+            const double swell = 0.35 + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.7 * t);
+            const double x = swell * (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 277.2 * t)
+                                      + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1318.5 * t));
+            out[i] = playing ? (float) x : 0.0f;
+            peak = juce::jmax (peak, std::abs (out[i]));
+            for (size_t order = 0; order < orders.size(); ++order)
+                orders[order][i] = 0.1f / (float) (order + 1) * out[i] * out[i];
+        }
+        analysis.setInputLevels (peak, peak);
+        analysis.setOutputLevels (peak, 0.9f * peak);
+        analysis.pushFrames (out.data(), out.data(), { out.data(), orders[0].data(), orders[1].data(), orders[2].data(), orders[3].data() }, (int) out.size());
+    }
+};
+
+// Waits (untimed) until the X server has taken the last frame, so the next one is painted.
+void waitForServer (juce::ComponentPeer& peer)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        peer.performAnyPendingRepaintsNow();
+        juce::Thread::sleep (1);
+    }
+}
+
+// One refresh tick on screen at a size in percent: the timer's work, then painting
+// whatever it marked dirty into the window. Arg 1: 1 = music playing, 0 = silence
+// after music (the meters and spectra settle).
+void BM_EditorTickOnScreen (benchmark::State& state)
+{
+    gui();
+    VelloranAudioProcessor processor;
+    VelloranAudioProcessorEditor editor (processor);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    auto& peer = *editor.getPeer();
+    MusicFeed feed;
+    const bool playing = state.range (0) != 0;
+    for (int i = 0; i < 60; ++i) // settle: two seconds of music (then silence, if asked)
+    {
+        feed.pushTick (processor.getAnalysis(), i < 30 || playing);
+        editor.timerCallback();
+        peer.performAnyPendingRepaintsNow();
+        waitForServer (peer);
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        feed.pushTick (processor.getAnalysis(), playing);
+        waitForServer (peer);
+        state.ResumeTiming();
+
+        editor.timerCallback();
+        peer.performAnyPendingRepaintsNow();
+    }
+    editor.removeFromDesktop();
+}
+
+BENCHMARK (BM_EditorTickOnScreen)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumDisplayPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
