@@ -190,6 +190,8 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     leaveKeyboardToHost (*this);
     nameControls();
 
+    chassisGlow = { juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f),
+                    tubeGlow::glowColour (tubeVisual.oddBalance) };
     setSize (editorWidth, editorHeight);
     startTimer (33);
 }
@@ -401,19 +403,74 @@ void VelloranAudioProcessorEditor::timerCallback()
     tubeVisual.animationPhase += 0.085f;
     if (tubeVisual.animationPhase > juce::MathConstants<float>::twoPi)
         tubeVisual.animationPhase -= juce::MathConstants<float>::twoPi;
-    tubeVisual.repaint();
 
-    spectrumDisplay.updateSpectrum();
-    spectrumDisplay.repaint();
-    repaint();
+    // A hidden or minimised window paints nothing; the state above keeps following.
+    if (isShowing())
+        repaintWhatChanged();
+}
+
+void VelloranAudioProcessorEditor::repaintWhatChanged()
+{
+    tubeVisual.repaintIfChanged();
+    spectrumDisplay.refresh();
+    repaintChassisIfGlowMoved();
+
+    // The logo's glow, filament and outline follow glowLevel with at most 0.55 of its range.
+    if (std::abs (glowLevel - shownLogoGlow) * 0.55f * 255.0f >= tubeGlow::repaintThreshold || (glowLevel > 0.01f) != (shownLogoGlow > 0.01f))
+    {
+        shownLogoGlow = glowLevel;
+        repaint (painted.logo.expanded (painted.logo.getWidth() / 4 + 2));
+    }
+
+    const juce::Rectangle<int> meters[] = { painted.inputMeter, painted.inputMeter, painted.outputMeter, painted.outputMeter };
+    for (int i = 0; i < 4; ++i)
+    {
+        const int segments = meterScale::litSegmentCount (meterLevels[i]);
+        if (segments != shownSegments[i])
+        {
+            shownSegments[i] = segments;
+            repaint (meters[i]);
+        }
+    }
+}
+
+// The tube's glow tints the chassis around it, the two panels' left parts and their
+// borders. Those pixels move by at most about 115 steps per unit of glow (the
+// borders' tint) and by 0.45 of a colour change: below the threshold, nothing is repainted.
+void VelloranAudioProcessorEditor::repaintChassisIfGlowMoved()
+{
+    const float glow = juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f);
+    const auto colour = tubeGlow::glowColour (tubeVisual.oddBalance);
+    const auto channelMove = [] (juce::Colour a, juce::Colour b)
+    { return (float) juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())); };
+    const float move = 115.0f * std::abs (glow - chassisGlow.glow) + 0.45f * juce::jmax (glow, chassisGlow.glow) * channelMove (colour, chassisGlow.colour);
+    if (move < tubeGlow::repaintThreshold)
+        return;
+
+    repaint (chassisGlowBounds (juce::jmax (glow, chassisGlow.glow)));
+    chassisGlow = { glow, colour };
+}
+
+// Everything the glow reaches: its circle around the tube, and the tinted left
+// parts of both panels with their borders (see paint).
+juce::Rectangle<int> VelloranAudioProcessorEditor::chassisGlowBounds (float glow) const
+{
+    const auto centre = tubeVisual.getBounds().getCentre();
+    const int radius = (int) std::ceil ((0.35f * glow + 0.75f) * 360.0f) + 2;
+    const juce::Rectangle<int> circle (centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
+
+    const auto harmonic = painted.harmonicPanel.withWidth (juce::jmin (painted.harmonicPanel.getWidth(), 192));
+    const int bottomReach = (int) std::ceil (std::hypot (170.0f, (float) painted.bottomPanel.getHeight() + 28.0f)) + 2;
+    const auto bottom = painted.bottomPanel.withRight (juce::jmin (painted.bottomPanel.getRight(), centre.x + bottomReach));
+    return circle.getUnion (harmonic).getUnion (bottom).getIntersection (getLocalBounds());
 }
 
 //==============================================================================
 void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    const float glow = juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f);
-    const auto c1 = tubeGlow::glowColour (tubeVisual.oddBalance);
+    const float glow = chassisGlow.glow;
+    const auto c1 = chassisGlow.colour;
     const auto clear = c1.withAlpha ((juce::uint8) 0);
     const auto tubeBounds = tubeVisual.getBounds();
     const float tx = (float) (tubeBounds.getX() + tubeBounds.getWidth() / 2);

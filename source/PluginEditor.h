@@ -88,6 +88,22 @@ private:
     float glowLevel = 0.35f;
     PaintedAreas painted;
 
+    // What the painted areas show now. A tick repaints an area only when what it
+    // would show moves visibly (tubeGlow::repaintThreshold); the chassis keeps the tube's
+    // glow it was last painted with, so a partial repaint matches its surroundings.
+    struct ChassisGlow
+    {
+        float glow = 0.0f; // flickered tube brightness, at most 1
+        juce::Colour colour;
+    };
+    ChassisGlow chassisGlow;
+    float shownLogoGlow = -1.0f;
+    int shownSegments[4] = { -1, -1, -1, -1 };
+
+    void repaintWhatChanged();
+    void repaintChassisIfGlowMoved();
+    juce::Rectangle<int> chassisGlowBounds (float glow) const;
+
     // Shows the controls' tooltips; owned here so every host gets them.
     juce::TooltipWindow tooltipWindow { this, 600 };
 

@@ -134,8 +134,9 @@ struct MusicFeed
         {
             const double t = (double) n / 48000.0;
             const double swell = 0.35 + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.7 * t);
-            const double x = swell * (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 277.2 * t)
-                                      + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1318.5 * t));
+            const double x = swell *
+                (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 277.2 * t) +
+                 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1318.5 * t));
             out[i] = playing ? (float) x : 0.0f;
             peak = juce::jmax (peak, std::abs (out[i]));
             for (size_t order = 0; order < orders.size(); ++order)
@@ -152,9 +153,7 @@ void waitForServer (juce::ComponentPeer& peer)
 {
     for (int i = 0; i < 20; ++i)
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
         peer.performAnyPendingRepaintsNow();
         juce::Thread::sleep (1);
     }

@@ -334,7 +334,24 @@ void SpectrumAndCurveDisplay::drawTransferCurve (juce::Graphics& g, juce::Rectan
 }
 
 //==============================================================================
-void SpectrumAndCurveDisplay::updateSpectrum()
+void SpectrumAndCurveDisplay::refresh()
+{
+    const bool spectraMoved = updateSpectrum();
+    const auto settings = processor.snapshotParameters();
+    if (settings != shownSettings)
+    {
+        shownSettings = settings;
+        repaint();
+    }
+    else if (spectraMoved)
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        const auto plot = displayLayout::spectrumPlot (bounds.withWidth (displayLayout::spectrumPanelWidth (bounds.getWidth()))).plot;
+        repaint (plot.expanded (2.0f).getSmallestIntegerContainer());
+    }
+}
+
+bool SpectrumAndCurveDisplay::updateSpectrum()
 {
     int framesTaken = 0;
 
@@ -352,10 +369,14 @@ void SpectrumAndCurveDisplay::updateSpectrum()
 
     if (framesTaken == 0)
     {
+        bool moved = false;
         for (auto& spectrum : spectrumDb)
             for (auto& value : spectrum)
+            {
+                moved = moved || value > floorDb;
                 value = juce::jmax (value - 1.5f, floorDb);
-        return;
+            }
+        return moved;
     }
 
     if (! splitButton.getToggleState())
@@ -363,6 +384,7 @@ void SpectrumAndCurveDisplay::updateSpectrum()
     else
         for (int r = 1; r <= 5; ++r)
             analyseRing (r, r);
+    return true;
 }
 
 void SpectrumAndCurveDisplay::analyseRing (int ring, int array)

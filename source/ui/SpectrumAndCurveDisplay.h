@@ -15,9 +15,10 @@ class VelloranAudioProcessor;
 
 // The editor's wide display strip: on the left the live output spectrum (whole, or
 // split into the fundamental and each harmonic order) with the THD badge, on the
-// right the tube's static transfer curve. The editor's timer feeds the spectra
-// through updateSpectrum() and repaints; the badge, legend and curve are
-// recomputed from the current parameters on every paint.
+// right the tube's static transfer curve. The editor's timer calls refresh(),
+// which feeds the spectra and repaints only what moved: the plot while the
+// spectra change, everything when the settings the badge, legend and curve show
+// change.
 class SpectrumAndCurveDisplay : public juce::Component
 {
 public:
@@ -27,8 +28,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Drains the processor's analysis ring and updates the smoothed spectra. Does not repaint.
-    void updateSpectrum();
+    // Drains the processor's analysis ring and updates the smoothed spectra. Does not
+    // repaint; false when the spectra stayed as they were (silence, settled at the floor).
+    bool updateSpectrum();
+
+    // One editor tick: updateSpectrum, then a repaint of what changed.
+    void refresh();
 
     void drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const;
     void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
@@ -66,6 +71,8 @@ public:
     std::array<std::array<float, numBins>, 6> spectrumDb;
 
 private:
+    dsp::TubeParameters shownSettings;
+
     void drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const;
     void analyseRing (int ring, int array);
 

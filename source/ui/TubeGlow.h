@@ -10,6 +10,11 @@
 namespace velloran::tubeGlow
 {
 
+// A repaint is skipped while what it would change stays below this many 8-bit
+// steps: half a step, so that with the rounding of the two paints the pixels shown
+// stay within 2/255 of a full paint.
+inline constexpr float repaintThreshold = 0.5f;
+
 // Brightness with a slow, irregular flicker, limited to 0 .. 1.15.
 inline float flickeredBrightness (float brightness, float animationPhase)
 {

@@ -141,6 +141,33 @@ const juce::Image& TubeVisualComponent::getTintedBloom (juce::Colour colour) con
     return tintedBloom.image;
 }
 
+namespace
+{
+// How far the picture's pixels can move between two glows, in 8-bit steps: the
+// layers' opacities, the halos' strengths and the tint, summed as an upper bound.
+float pixelMove (float flickeredA, juce::Colour colourA, float flickeredB, juce::Colour colourB)
+{
+    const auto litOpacity = [] (float g) { return g > 0.01f ? juce::jmin (1.12f * std::pow (juce::jmin (g, 1.0f), 0.78f), 1.0f) : 0.0f; };
+    const auto bloomOpacity = [] (float g) { return g > 0.04f ? juce::jmin (0.92f * std::pow (g, 1.05f), 1.0f) : 0.0f; };
+    const auto flood = [] (float g) { return g > 0.35f ? juce::jmin (1.25f * (g - 0.35f), 0.95f) : 0.0f; };
+    const float glowA = juce::jmax (juce::jmin (flickeredA, 1.0f), 0.0f), glowB = juce::jmax (juce::jmin (flickeredB, 1.0f), 0.0f);
+    const float tint = (float) juce::jmax (std::abs (colourA.getRed() - colourB.getRed()), std::abs (colourA.getGreen() - colourB.getGreen()),
+                                           std::abs (colourA.getBlue() - colourB.getBlue()));
+    return 255.0f *
+        (std::abs (litOpacity (flickeredA) - litOpacity (flickeredB)) + std::abs (bloomOpacity (flickeredA) - bloomOpacity (flickeredB)) +
+         0.46f * std::abs (glowA - glowB) + 0.75f * std::abs (flood (flickeredA) - flood (flickeredB))) +
+        0.55f * juce::jmax (glowA, glowB) * tint;
+}
+} // namespace
+
+void TubeVisualComponent::repaintIfChanged()
+{
+    const float flickered = tubeGlow::flickeredBrightness (brightness, animationPhase);
+    const auto colour = tubeGlow::glowColour (oddBalance);
+    if (poweredOff != shownGlow.poweredOff || pixelMove (flickered, colour, shownGlow.flickered, shownGlow.colour) >= tubeGlow::repaintThreshold)
+        repaint();
+}
+
 void TubeVisualComponent::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mouseWasDraggedSinceMouseDown() && onTubeClicked)
@@ -160,6 +187,7 @@ void TubeVisualComponent::paint (juce::Graphics& g)
 
     // Amber towards orange-red as the odd share grows; c2 is the hotter core.
     const auto c1 = tubeGlow::glowColour (oddBalance);
+    shownGlow = { G, c1, poweredOff };
     const auto c2 = c1.interpolatedWith (juce::Colour (0xfffff2cc), 0.55f);
     const auto clear = c1.withAlpha ((juce::uint8) 0);
 

@@ -41,6 +41,10 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    // Repaints when what the picture shows has moved visibly (tubeGlow::repaintThreshold)
+    // since it was last painted (the editor's timer sets the fields below first).
+    void repaintIfChanged();
+
     void setTubeIndex (int index);
     int getTubeIndex() const noexcept { return tubeIndex; }
 
@@ -85,6 +89,15 @@ private:
     };
 
     const juce::Image& getTintedBloom (juce::Colour colour) const;
+
+    // The glow as last painted.
+    struct ShownGlow
+    {
+        float flickered = -1.0f;
+        juce::Colour colour;
+        bool poweredOff = false;
+    };
+    ShownGlow shownGlow;
 
     mutable ScaledLayers scaledLayers;
     mutable TintedBloom tintedBloom;
