@@ -104,13 +104,23 @@ done
 # utime + stime of a process, in clock ticks (comm may hold spaces: cut after ')').
 cpu_ticks() { local s f; s=$(<"/proc/$1/stat"); read -ra f <<<"${s##*) }"; echo $((f[11] + f[12])); }
 
+# Every thread of a process as "TID COMM TICKS" lines (a thread's name may hold spaces).
+thread_ticks() {
+    local task s f
+    for task in /proc/"$1"/task/*; do
+        s=$(<"$task/stat") || continue
+        read -ra f <<<"${s##*) }"
+        echo "${task##*/} $(tr ' ' '_' <"$task/comm") $((f[11] + f[12])) $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
+    done
+}
+
 sleep "$WARMUP"   # let instantiation, allocation and first-run costs settle
 CLIENTS=(velloran calf); [[ -n $BASE_NAME ]] && CLIENTS+=(baseline)
 declare -A T0 T1
-for c in "${CLIENTS[@]}"; do T0[$c]=$(cpu_ticks "${PID[$c]}"); done
+for c in "${CLIENTS[@]}"; do T0[$c]=$(cpu_ticks "${PID[$c]}"); thread_ticks "${PID[$c]}" >"$TMP/$c.threads0"; done
 t0=$EPOCHREALTIME; load0=$(cut -d' ' -f1-3 /proc/loadavg); log0=$(wc -l <"$TMP/log/jackd.log")
 sleep "$SECONDS_TO_MEASURE"
-for c in "${CLIENTS[@]}"; do T1[$c]=$(cpu_ticks "${PID[$c]}"); done
+for c in "${CLIENTS[@]}"; do T1[$c]=$(cpu_ticks "${PID[$c]}"); thread_ticks "${PID[$c]}" >"$TMP/$c.threads1"; done
 t1=$EPOCHREALTIME; load1=$(cut -d' ' -f1-3 /proc/loadavg)
 # jackd logs a late client as "JackEngine::XRun: client = NAME ..." and a late cycle of
 # its own as "JackTimedDriver::Process XRun = N usec".
@@ -134,3 +144,14 @@ awk -v v="$V" -v c="$C" -v b="$B" -v base="$BASE_NAME" 'BEGIN {
     printf "ratio Velloran / Calf Saturator: %s raw", (c > 0 ? sprintf("%.2f", v / c) : "n/a")
     if (base != "") printf ", %s minus baseline", (c - b > 0 ? sprintf("%.2f", (v - b) / (c - b)) : "n/a")
     printf "\n" }'
+
+# Where each host's time goes, thread by thread, with how often each thread wakes:
+# jalv's JACK process thread runs the plug-in once per period (94 times a second at
+# 512 frames); JUCE 7's plug-in message thread on Linux polls about 1000 times a second.
+echo "per thread, % of one core over the window (wake-ups per second):"
+for c in "${CLIENTS[@]}"; do
+    join <(sort "$TMP/$c.threads0") <(sort "$TMP/$c.threads1") |
+        awk -v c="$c" -v hz="$HZ" -v a="$t0" -v b="$t1" '{
+            p = 100 * ($6 - $3) / hz / (b - a); w = ($7 - $4) / (b - a)
+            if (p >= 0.05) printf "  %-9s thread %-8s %-16s %6.2f %%  (%.0f/s)\n", c, $1, $2, p, w }'
+done
