@@ -9,6 +9,9 @@ set(VELLORAN_PROCESSOR_SOURCES
     AudioAnalysis.cpp
     ParameterTable.cpp
     ParameterText.cpp
+    Crossfade.cpp
+    DelayedInput.cpp
+    DeltaMonitor.cpp
     HostBypass.cpp
     LatencyHandOff.cpp
     StateBlockGuard.cpp

@@ -107,7 +107,9 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const auto channels = std::max (1, getTotalNumOutputChannels());
 
     engine.prepare (sampleRate, largestBlock, channels);
-    hostBypass.prepare (sampleRate, largestBlock, channels);
+    delayedInput.prepare (largestBlock, channels);
+    hostBypass.prepare (sampleRate, largestBlock);
+    deltaMonitor.prepare (sampleRate, largestBlock);
     engine.setParameters (snapshotParameters());
 
     // Reported here directly; anything still queued from the audio thread is stale.
@@ -138,9 +140,9 @@ void VelloranAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 
 void VelloranAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
 {
-    // The host's bypass keeps each block's input in storage sized in prepare;
+    // The delayed input keeps each block's input in storage sized in prepare;
     // a longer block than announced goes through in pieces of that size.
-    const auto piece = hostBypass.getMaximumBlockSize();
+    const auto piece = delayedInput.getMaximumBlockSize();
     const auto numSamples = buffer.getNumSamples();
 
     if (piece <= 0 || numSamples <= piece)
@@ -195,12 +197,17 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
         taps.h5 = tapStorage[4].data();
     }
 
-    hostBypass.keepInput (buffer.getArrayOfReadPointers(), outputs, numSamples, bypassedByHost);
+    const auto delta = deltaMonitor.isOn(); // read once, so the whole block agrees
+    const auto wholeInput = hostBypass.needsWholeInput (bypassedByHost) || deltaMonitor.needsWholeInput (delta);
+    delayedInput.keep (buffer.getArrayOfReadPointers(), outputs, numSamples, wholeInput);
 
     if (outputs > 0)
         engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr);
 
-    hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, latency, bypassedByHost);
+    // The delta first: a host that bypasses hears the input, whatever is monitored.
+    deltaMonitor.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, delta);
+    hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, bypassedByHost);
+    delayedInput.advance (outputs, numSamples);
 
     const auto outputLeft = peakOf (buffer, 0, numSamples);
     analysis.setOutputLevels (outputLeft, outputs > 1 ? peakOf (buffer, 1, numSamples) : outputLeft);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AudioAnalysis.h"
+#include "DelayedInput.h"
+#include "DeltaMonitor.h"
 #include "HostBypass.h"
 #include "ParameterTable.h"
 #include "LatencyHandOff.h"
@@ -92,6 +94,17 @@ public:
         return parameters;
     }
 
+    // The "Δ" button: while on, the output is what Velloran adds to the signal
+    // (see DeltaMonitor). Off in every new instance; not saved.
+    void setDeltaMonitorOn (bool shouldBeOn) noexcept
+    {
+        deltaMonitor.setOn (shouldBeOn);
+    }
+    bool isDeltaMonitorOn() const noexcept
+    {
+        return deltaMonitor.isOn();
+    }
+
 private:
     juce::AudioProcessorValueTreeState parameters;
     dsp::VelloranEngine engine;
@@ -101,7 +114,9 @@ private:
     int reportedLatencySamples = -1;              // audio thread and prepareToPlay only
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
     AudioAnalysis analysis;
+    DelayedInput delayedInput;
     HostBypass hostBypass;
+    DeltaMonitor deltaMonitor;
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
     Vst3BlockSplitter vst3BlockSplitter { *this };
 #endif
