@@ -8,7 +8,9 @@ set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
     AudioAnalysis.cpp
     ParameterTable.cpp
+    ParameterValues.cpp
     ParameterText.cpp
+    CompareSlots.cpp
     Crossfade.cpp
     DelayedInput.cpp
     DeltaMonitor.cpp

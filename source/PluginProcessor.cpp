@@ -311,10 +311,22 @@ void VelloranAudioProcessor::applyPreset (int index)
 }
 
 //==============================================================================
+void VelloranAudioProcessor::selectSlot (CompareSlots::Slot slot)
+{
+    compareSlots.select (slot);
+}
+
+void VelloranAudioProcessor::copyActiveSlotToOther()
+{
+    compareSlots.copyActiveToOther();
+}
+
+//==============================================================================
 void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
     state.setProperty (selectedPresetProperty, currentProgram, nullptr);
+    compareSlots.writeTo (state);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -328,6 +340,8 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
+    compareSlots.readFrom (restored);
+    CompareSlots::removeFrom (restored);
 
     prepareRestoredState (restored, getParameters());
     parameters.replaceState (restored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioAnalysis.h"
+#include "CompareSlots.h"
 #include "DelayedInput.h"
 #include "DeltaMonitor.h"
 #include "HostBypass.h"
@@ -105,8 +106,21 @@ public:
         return deltaMonitor.isOn();
     }
 
+    // The "A" / "B" buttons and "A→B" / "B→A" (see CompareSlots). Message thread.
+    CompareSlots::Slot getActiveSlot() const noexcept
+    {
+        return compareSlots.getActive();
+    }
+    bool slotsHoldTwoSettings() const noexcept
+    {
+        return compareSlots.holdsTwoSettings();
+    }
+    void selectSlot (CompareSlots::Slot slot);
+    void copyActiveSlotToOther();
+
 private:
     juce::AudioProcessorValueTreeState parameters;
+    CompareSlots compareSlots { parameters };
     dsp::VelloranEngine engine;
     std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
     int currentProgram = 0;                                      // as restored, possibly outside the list (see getCurrentProgram)
