@@ -21,6 +21,7 @@ set(VELLORAN_PROCESSOR_SOURCES
     StateNumbers.cpp
     StateRestore.cpp
     SwitchParameter.cpp
+    UndoHistory.cpp
     Vst3BlockSplitter.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the

@@ -31,7 +31,9 @@ VelloranAudioProcessor::VelloranAudioProcessor()
     : juce::AudioProcessor (
           BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, createParameterLayout()),
-      latencyHandOff ([this] (int latency) { setLatencySamples (latency); })
+      latencyHandOff ([this] (int latency) { setLatencySamples (latency); }),
+      undoHistory (parameters,
+                   { [this] { return captureSettings(); }, [this] (const SettingsSnapshot& to, const SettingsSnapshot& from) { restoreSettings (to, from); } })
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);
@@ -285,6 +287,8 @@ void VelloranAudioProcessor::applyPreset (int index)
     if (index < 0 || index >= (int) presets.size())
         return;
 
+    const UndoHistory::ScopedStep step { undoHistory };
+
     // Set first, so that listeners reacting to the writes below see the new program.
     currentProgram = index;
 
@@ -313,12 +317,34 @@ void VelloranAudioProcessor::applyPreset (int index)
 //==============================================================================
 void VelloranAudioProcessor::selectSlot (CompareSlots::Slot slot)
 {
+    const UndoHistory::ScopedStep step { undoHistory };
     compareSlots.select (slot);
 }
 
 void VelloranAudioProcessor::copyActiveSlotToOther()
 {
+    const UndoHistory::ScopedStep step { undoHistory };
     compareSlots.copyActiveToOther();
+}
+
+SettingsSnapshot VelloranAudioProcessor::captureSettings()
+{
+    return { readParameterValues (parameters), currentProgram, compareSlots.getMemory() };
+}
+
+void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from)
+{
+    // The program first, as when one is chosen: listeners to the values see it.
+    if (to.program != from.program)
+        currentProgram = to.program;
+
+    if (to.slots != from.slots)
+        compareSlots.setMemory (to.slots);
+
+    applyDifferencesAsGestures (parameters, to.values, from.values);
+
+    if (to.program != from.program)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 //==============================================================================
@@ -346,6 +372,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
     prepareRestoredState (restored, getParameters());
     parameters.replaceState (restored);
     tellHostEveryValue();
+    undoHistory.clear();
 
     // The audio thread also hands the engine its parameters, every block.
     const juce::ScopedLock lock (getCallbackLock());

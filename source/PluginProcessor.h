@@ -5,8 +5,9 @@
 #include "DelayedInput.h"
 #include "DeltaMonitor.h"
 #include "HostBypass.h"
-#include "ParameterTable.h"
 #include "LatencyHandOff.h"
+#include "ParameterTable.h"
+#include "UndoHistory.h"
 #include "Vst3BlockSplitter.h"
 #include "VelloranEngine.h"
 
@@ -118,6 +119,14 @@ public:
     void selectSlot (CompareSlots::Slot slot);
     void copyActiveSlotToOther();
 
+    // Undo and redo of the user's edits; it outlives the editor. The editor
+    // wraps a change of several parameters (a one-click mix) in an
+    // UndoHistory::ScopedStep; programs, presets and A/B are steps already.
+    UndoHistory& getUndoHistory() noexcept
+    {
+        return undoHistory;
+    }
+
 private:
     juce::AudioProcessorValueTreeState parameters;
     CompareSlots compareSlots { parameters };
@@ -134,6 +143,10 @@ private:
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
     Vst3BlockSplitter vst3BlockSplitter { *this };
 #endif
+    UndoHistory undoHistory; // after the parameters it listens to, so it goes first
+
+    SettingsSnapshot captureSettings();
+    void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 
     void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
