@@ -9,6 +9,8 @@ set(VELLORAN_PROCESSOR_SOURCES
     AudioAnalysis.cpp
     ParameterTable.cpp
     ParameterValues.cpp
+    PresetFile.cpp
+    PresetFileName.cpp
     ParameterText.cpp
     CompareSlots.cpp
     Crossfade.cpp
@@ -22,6 +24,7 @@ set(VELLORAN_PROCESSOR_SOURCES
     StateRestore.cpp
     SwitchParameter.cpp
     UndoHistory.cpp
+    UserPresetStore.cpp
     Vst3BlockSplitter.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the

@@ -2,7 +2,9 @@
 #include "PluginEditor.h"
 
 #include "ParameterTable.h"
+#include "PresetFile.h"
 #include "StateBlockReader.h"
+#include "StateFormat.h"
 #include "StateNumbers.h"
 #include "StateRestore.h"
 
@@ -13,7 +15,7 @@ namespace velloran
 
 namespace
 {
-const juce::Identifier stateType { "VelloranState" };
+const juce::Identifier stateType { stateRootTag };
 const juce::Identifier selectedPresetProperty { "selectedPreset" };
 
 // Largest magnitude of one channel, or 0 when there is nothing to measure.
@@ -348,10 +350,16 @@ void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const 
 }
 
 //==============================================================================
-void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+juce::ValueTree VelloranAudioProcessor::stateWithProgram()
 {
     auto state = parameters.copyState();
     state.setProperty (selectedPresetProperty, currentProgram, nullptr);
+    return state;
+}
+
+void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = stateWithProgram();
     compareSlots.writeTo (state);
 
     if (const auto xml = state.createXml())
@@ -388,6 +396,49 @@ void VelloranAudioProcessor::tellHostEveryValue()
     // switch it shows as 0.52), so every held value goes to it.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+juce::String VelloranAudioProcessor::createPresetText()
+{
+    const auto xml = stateWithProgram().createXml();
+    auto format = juce::XmlElement::TextFormat();
+    format.newLineChars = "\n";
+    return xml != nullptr ? xml->toString (format) : juce::String();
+}
+
+juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    const auto contents = readPresetFile (file);
+    if (! contents.isUsable())
+        return contents.problem;
+
+    auto state = readStateBlock (contents.stateBlock.getData(), (int) contents.stateBlock.getSize(), stateType);
+    if (! state.isValid())
+        return "The file is not a Velloran preset.";
+
+    applyPresetState (state);
+    return {};
+}
+
+void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)
+{
+    const UndoHistory::ScopedStep step { undoHistory };
+    prepareRestoredState (presetState, getParameters());
+    const auto values = restoredValues (presetState, readParameterValues (parameters));
+
+    // The voicing the preset was made from, when it is one of ours: the tube shown follows it.
+    const auto program = stateNumbers::readInt (presetState.getProperty (selectedPresetProperty, currentProgram).toString());
+    const auto programChanged = program != currentProgram && program >= 0 && program < getNumPrograms();
+    if (programChanged)
+        currentProgram = program;
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if ((Parameter) i != Parameter::power)
+            if (auto* parameter = parameters.getParameter (parameterTable[i].id))
+                setAsGesture (*parameter, values[i]);
+
+    if (programChanged)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 bool VelloranAudioProcessor::isRecognisedState (const void* data, int sizeInBytes)

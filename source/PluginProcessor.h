@@ -127,6 +127,15 @@ public:
         return undoHistory;
     }
 
+    // User presets (see UserPresetStore): the text a preset file holds for the
+    // settings that play now, for "Save preset...".
+    juce::String createPresetText();
+
+    // Loads a preset file like a program: its values as gestures (all but
+    // POWER, which stays as the user set it), one undo step. Returns why the
+    // file cannot be used, and changes nothing then; empty when loaded.
+    juce::String loadPresetFile (const juce::File& file);
+
 private:
     juce::AudioProcessorValueTreeState parameters;
     CompareSlots compareSlots { parameters };
@@ -145,6 +154,8 @@ private:
 #endif
     UndoHistory undoHistory; // after the parameters it listens to, so it goes first
 
+    juce::ValueTree stateWithProgram();
+    void applyPresetState (juce::ValueTree presetState);
     SettingsSnapshot captureSettings();
     void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 
