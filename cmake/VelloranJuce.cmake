@@ -8,7 +8,14 @@ set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
     AudioAnalysis.cpp
     ParameterTable.cpp
+    ParameterValues.cpp
+    PresetFile.cpp
+    PresetFileName.cpp
     ParameterText.cpp
+    CompareSlots.cpp
+    Crossfade.cpp
+    DelayedInput.cpp
+    DeltaMonitor.cpp
     HostBypass.cpp
     LatencyHandOff.cpp
     StateBlockGuard.cpp
@@ -16,6 +23,8 @@ set(VELLORAN_PROCESSOR_SOURCES
     StateNumbers.cpp
     StateRestore.cpp
     SwitchParameter.cpp
+    UndoHistory.cpp
+    UserPresetStore.cpp
     Vst3BlockSplitter.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the

@@ -2,7 +2,9 @@
 #include "PluginEditor.h"
 
 #include "ParameterTable.h"
+#include "PresetFile.h"
 #include "StateBlockReader.h"
+#include "StateFormat.h"
 #include "StateNumbers.h"
 #include "StateRestore.h"
 
@@ -13,7 +15,7 @@ namespace velloran
 
 namespace
 {
-const juce::Identifier stateType { "VelloranState" };
+const juce::Identifier stateType { stateRootTag };
 const juce::Identifier selectedPresetProperty { "selectedPreset" };
 
 // Largest magnitude of one channel, or 0 when there is nothing to measure.
@@ -31,7 +33,9 @@ VelloranAudioProcessor::VelloranAudioProcessor()
     : juce::AudioProcessor (
           BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, createParameterLayout()),
-      latencyHandOff ([this] (int latency) { setLatencySamples (latency); })
+      latencyHandOff ([this] (int latency) { setLatencySamples (latency); }),
+      undoHistory (parameters,
+                   { [this] { return captureSettings(); }, [this] (const SettingsSnapshot& to, const SettingsSnapshot& from) { restoreSettings (to, from); } })
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);
@@ -107,7 +111,9 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const auto channels = std::max (1, getTotalNumOutputChannels());
 
     engine.prepare (sampleRate, largestBlock, channels);
-    hostBypass.prepare (sampleRate, largestBlock, channels);
+    delayedInput.prepare (largestBlock, channels);
+    hostBypass.prepare (sampleRate, largestBlock);
+    deltaMonitor.prepare (sampleRate, largestBlock);
     engine.setParameters (snapshotParameters());
 
     // Reported here directly; anything still queued from the audio thread is stale.
@@ -138,9 +144,9 @@ void VelloranAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 
 void VelloranAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
 {
-    // The host's bypass keeps each block's input in storage sized in prepare;
+    // The delayed input keeps each block's input in storage sized in prepare;
     // a longer block than announced goes through in pieces of that size.
-    const auto piece = hostBypass.getMaximumBlockSize();
+    const auto piece = delayedInput.getMaximumBlockSize();
     const auto numSamples = buffer.getNumSamples();
 
     if (piece <= 0 || numSamples <= piece)
@@ -195,12 +201,17 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
         taps.h5 = tapStorage[4].data();
     }
 
-    hostBypass.keepInput (buffer.getArrayOfReadPointers(), outputs, numSamples, bypassedByHost);
+    const auto delta = deltaMonitor.isOn(); // read once, so the whole block agrees
+    const auto wholeInput = hostBypass.needsWholeInput (bypassedByHost) || deltaMonitor.needsWholeInput (delta);
+    delayedInput.keep (buffer.getArrayOfReadPointers(), outputs, numSamples, wholeInput);
 
     if (outputs > 0)
         engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr);
 
-    hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, latency, bypassedByHost);
+    // The delta first: a host that bypasses hears the input, whatever is monitored.
+    deltaMonitor.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, delta);
+    hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, bypassedByHost);
+    delayedInput.advance (outputs, numSamples);
 
     const auto outputLeft = peakOf (buffer, 0, numSamples);
     analysis.setOutputLevels (outputLeft, outputs > 1 ? peakOf (buffer, 1, numSamples) : outputLeft);
@@ -278,6 +289,8 @@ void VelloranAudioProcessor::applyPreset (int index)
     if (index < 0 || index >= (int) presets.size())
         return;
 
+    const UndoHistory::ScopedStep step { undoHistory };
+
     // Set first, so that listeners reacting to the writes below see the new program.
     currentProgram = index;
 
@@ -304,10 +317,50 @@ void VelloranAudioProcessor::applyPreset (int index)
 }
 
 //==============================================================================
-void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void VelloranAudioProcessor::selectSlot (CompareSlots::Slot slot)
+{
+    const UndoHistory::ScopedStep step { undoHistory };
+    compareSlots.select (slot);
+}
+
+void VelloranAudioProcessor::copyActiveSlotToOther()
+{
+    const UndoHistory::ScopedStep step { undoHistory };
+    compareSlots.copyActiveToOther();
+}
+
+SettingsSnapshot VelloranAudioProcessor::captureSettings()
+{
+    return { readParameterValues (parameters), currentProgram, compareSlots.getMemory() };
+}
+
+void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from)
+{
+    // The program first, as when one is chosen: listeners to the values see it.
+    if (to.program != from.program)
+        currentProgram = to.program;
+
+    if (to.slots != from.slots)
+        compareSlots.setMemory (to.slots);
+
+    applyDifferencesAsGestures (parameters, to.values, from.values);
+
+    if (to.program != from.program)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+//==============================================================================
+juce::ValueTree VelloranAudioProcessor::stateWithProgram()
 {
     auto state = parameters.copyState();
     state.setProperty (selectedPresetProperty, currentProgram, nullptr);
+    return state;
+}
+
+void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = stateWithProgram();
+    compareSlots.writeTo (state);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -321,10 +374,13 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
+    compareSlots.readFrom (restored);
+    CompareSlots::removeFrom (restored);
 
     prepareRestoredState (restored, getParameters());
     parameters.replaceState (restored);
     tellHostEveryValue();
+    undoHistory.clear();
 
     // The audio thread also hands the engine its parameters, every block.
     const juce::ScopedLock lock (getCallbackLock());
@@ -340,6 +396,49 @@ void VelloranAudioProcessor::tellHostEveryValue()
     // switch it shows as 0.52), so every held value goes to it.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+juce::String VelloranAudioProcessor::createPresetText()
+{
+    const auto xml = stateWithProgram().createXml();
+    auto format = juce::XmlElement::TextFormat();
+    format.newLineChars = "\n";
+    return xml != nullptr ? xml->toString (format) : juce::String();
+}
+
+juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    const auto contents = readPresetFile (file);
+    if (! contents.isUsable())
+        return contents.problem;
+
+    auto state = readStateBlock (contents.stateBlock.getData(), (int) contents.stateBlock.getSize(), stateType);
+    if (! state.isValid())
+        return "The file is not a Velloran preset.";
+
+    applyPresetState (state);
+    return {};
+}
+
+void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)
+{
+    const UndoHistory::ScopedStep step { undoHistory };
+    prepareRestoredState (presetState, getParameters());
+    const auto values = restoredValues (presetState, readParameterValues (parameters));
+
+    // The voicing the preset was made from, when it is one of ours: the tube shown follows it.
+    const auto program = stateNumbers::readInt (presetState.getProperty (selectedPresetProperty, currentProgram).toString());
+    const auto programChanged = program != currentProgram && program >= 0 && program < getNumPrograms();
+    if (programChanged)
+        currentProgram = program;
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if ((Parameter) i != Parameter::power)
+            if (auto* parameter = parameters.getParameter (parameterTable[i].id))
+                setAsGesture (*parameter, values[i]);
+
+    if (programChanged)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 bool VelloranAudioProcessor::isRecognisedState (const void* data, int sizeInBytes)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "AudioAnalysis.h"
+#include "CompareSlots.h"
+#include "DelayedInput.h"
+#include "DeltaMonitor.h"
 #include "HostBypass.h"
-#include "ParameterTable.h"
 #include "LatencyHandOff.h"
+#include "ParameterTable.h"
+#include "UndoHistory.h"
 #include "Vst3BlockSplitter.h"
 #include "VelloranEngine.h"
 
@@ -92,8 +96,49 @@ public:
         return parameters;
     }
 
+    // The "Δ" button: while on, the output is what Velloran adds to the signal
+    // (see DeltaMonitor). Off in every new instance; not saved.
+    void setDeltaMonitorOn (bool shouldBeOn) noexcept
+    {
+        deltaMonitor.setOn (shouldBeOn);
+    }
+    bool isDeltaMonitorOn() const noexcept
+    {
+        return deltaMonitor.isOn();
+    }
+
+    // The "A" / "B" buttons and "A→B" / "B→A" (see CompareSlots). Message thread.
+    CompareSlots::Slot getActiveSlot() const noexcept
+    {
+        return compareSlots.getActive();
+    }
+    bool slotsHoldTwoSettings() const noexcept
+    {
+        return compareSlots.holdsTwoSettings();
+    }
+    void selectSlot (CompareSlots::Slot slot);
+    void copyActiveSlotToOther();
+
+    // Undo and redo of the user's edits; it outlives the editor. The editor
+    // wraps a change of several parameters (a one-click mix) in an
+    // UndoHistory::ScopedStep; programs, presets and A/B are steps already.
+    UndoHistory& getUndoHistory() noexcept
+    {
+        return undoHistory;
+    }
+
+    // User presets (see UserPresetStore): the text a preset file holds for the
+    // settings that play now, for "Save preset...".
+    juce::String createPresetText();
+
+    // Loads a preset file like a program: its values as gestures (all but
+    // POWER, which stays as the user set it), one undo step. Returns why the
+    // file cannot be used, and changes nothing then; empty when loaded.
+    juce::String loadPresetFile (const juce::File& file);
+
 private:
     juce::AudioProcessorValueTreeState parameters;
+    CompareSlots compareSlots { parameters };
     dsp::VelloranEngine engine;
     std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
     int currentProgram = 0;                                      // as restored, possibly outside the list (see getCurrentProgram)
@@ -101,10 +146,18 @@ private:
     int reportedLatencySamples = -1;              // audio thread and prepareToPlay only
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
     AudioAnalysis analysis;
+    DelayedInput delayedInput;
     HostBypass hostBypass;
+    DeltaMonitor deltaMonitor;
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
     Vst3BlockSplitter vst3BlockSplitter { *this };
 #endif
+    UndoHistory undoHistory; // after the parameters it listens to, so it goes first
+
+    juce::ValueTree stateWithProgram();
+    void applyPresetState (juce::ValueTree presetState);
+    SettingsSnapshot captureSettings();
+    void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 
     void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);

@@ -79,4 +79,13 @@ void prepareRestoredState (juce::ValueTree& restored, const juce::Array<juce::Au
     }
 }
 
+ParameterValues restoredValues (const juce::ValueTree& prepared, ParameterValues current)
+{
+    for (auto child : prepared)
+        for (size_t i = 0; i < parameterTable.size(); ++i)
+            if (child[paramIdProperty].toString() == parameterTable[i].id && child.hasProperty (paramValueProperty))
+                current[i] = (float) (double) child[paramValueProperty];
+    return current;
+}
+
 } // namespace velloran

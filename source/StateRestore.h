@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterValues.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace velloran
@@ -17,5 +19,9 @@ namespace velloran
 // - of an attribute repeated in a malformed block, only the first counts (the
 //   tree reads the first but would write back the last).
 void prepareRestoredState (juce::ValueTree& restored, const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
+// The values the parameters take from a tree readied above (the last child
+// with an id wins, as in the parameter tree); `current` for any it lacks.
+ParameterValues restoredValues (const juce::ValueTree& prepared, ParameterValues current);
 
 } // namespace velloran

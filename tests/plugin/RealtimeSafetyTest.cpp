@@ -150,6 +150,14 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingLocksNothingAndMakesNoSystemCa
               stereo.processBlock (stereoBlock, midi);
           } },
         { "a block longer than prepared, bypassed", [] {}, [&] { stereo.processBlockBypassed (longBlock, midi); } },
+        { "the delta monitor switched on", [&] { stereo.setDeltaMonitorOn (true); }, blocks (stereo, stereoBlock, 6) },
+        { "the delta monitor on, bypassed, longer than prepared", [] {},
+          [&]
+          {
+              stereo.processBlockBypassed (longBlock, midi);
+              stereo.processBlock (longBlock, midi);
+          } },
+        { "the delta monitor switched off", [&] { stereo.setDeltaMonitorOn (false); }, blocks (stereo, stereoBlock, 6) },
         { "mono", [] {}, blocks (mono, monoBlock, 4) },
         { "never prepared", [] {}, blocks (unprepared, stereoBlock, 2) },
     };

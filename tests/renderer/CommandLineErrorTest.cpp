@@ -47,6 +47,13 @@ const BadCommandLine badCommandLines[] = {
     { { "@in.wav", "@out.wav", "--state", "@text.wav" }, exitFailure, "is not a Velloran saved state" },
     { { "@in.wav", "@out.wav", "--state", "@looping.state" }, exitFailure, "is not a Velloran saved state" },
     { { "@in.wav", "@out.wav", "--state", "@overlong.state" }, exitFailure, "is not a Velloran saved state" },
+    { { "@in.wav", "@out.wav", "--preset-file", "@text.wav" }, exitFailure, "cannot be used: The file is not valid XML" },
+    { { "@in.wav", "@out.wav", "--preset-file", "@missing.xml" }, exitFailure, "cannot be used: The file does not exist" },
+    { { "@in.wav", "@out.wav", "--preset-file", "@presets/other.xml" }, exitFailure, "cannot be used: The file holds another product's settings" },
+    { { "@in.wav", "@out.wav", "--preset", "other", "--preset-folder", "@presets" }, exitFailure, "preset 'other' cannot be used" },
+    { { "@in.wav", "@out.wav", "--preset", "nothing", "--preset-folder", "@presets" }, exitUsage, "no user preset of that name" },
+    { { "@in.wav", "@out.wav", "--preset", "300B", "--preset-file", "@presets/other.xml" }, exitUsage, "give --preset or --preset-file, not both" },
+    { { "@in.wav", "@out.wav", "--preset-file" }, exitUsage, "--preset-file needs a value" },
     { { "@in.wav", "@in.wav" }, exitUsage, "is the input file" },
     { { "@in.wav", "@sub/../in.wav" }, exitUsage, "is the input file" },
     { { "@in.wav", "@link.wav" }, exitUsage, "is the input file" },
@@ -69,6 +76,8 @@ protected:
         folder.getChildFile ("sub").createDirectory();
         folder.getChildFile ("taken.wav").createDirectory();
         folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("link.wav"), false);
+        folder.getChildFile ("presets/other.xml").create();
+        folder.getChildFile ("presets/other.xml").replaceWithText ("<?xml version=\"1.0\"?><OtherSynthPatch cutoff=\"0.5\"/>");
 
         // Blocks the plug-in refuses unread: JUCE's reader loops for ever on
         // the first and reads the second's overlong form as other text.

@@ -88,6 +88,10 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
             options.compensateLatency = true;
         else if (argument == "--preset")
             options.preset = valueOf();
+        else if (argument == "--preset-file")
+            options.presetFile = valueOf();
+        else if (argument == "--preset-folder")
+            options.presetFolder = valueOf();
         else if (argument == "--set")
             options.settings.push_back (parseSetting (valueOf()));
         else if (argument == "--state")
@@ -104,6 +108,9 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
 
     if (options.showHelp)
         return options;
+
+    if (! options.preset.empty() && ! options.presetFile.empty())
+        throw usageError ("give --preset or --preset-file, not both");
 
     if (options.demo)
     {
@@ -133,13 +140,18 @@ mono or stereo; the output keeps the input's sample rate, channels and length, a
 its format follows the OUTPUT extension (.wav, .aif/.aiff, .flac).
 
 Options:
-  --preset NAME|INDEX    factory program by name (case-insensitive, a unique
-                         prefix such as "300B" is enough) or index 0 to 6
+  --preset NAME|INDEX    factory program by index 0 to 6 or name, or a user
+                         preset by name (case-insensitive). In this order: an
+                         index, a whole factory name, a whole user preset
+                         name, a prefix of one factory name such as "300B"
+  --preset-file FILE     a user preset file (instead of --preset)
+  --preset-folder DIR    where --preset finds user presets (default: the
+                         plug-in's, ~/.config/Kelvarn Audio/Velloran/Presets)
   --set ID=VALUE         set a parameter in plain units, repeatable, e.g.
                          --set drive=0.6 --set outputGain=-3 --set power=0
                          (switches take 0 or 1); applied after --preset
   --state FILE           load a saved-state block written by the plug-in
-                         (applied first, then --preset, then --set)
+                         (applied first, then the preset, then --set)
   --block N              processing block size (default 512)
   --compensate-latency   line the output up with the input sample for sample
                          (the tail is flushed, the length kept)

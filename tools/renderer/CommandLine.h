@@ -26,8 +26,10 @@ struct RenderOptions
     bool demo = false;
     bool compensateLatency = false;
     std::string inputPath;
-    std::string outputPath; // may be empty with --demo: report only
-    std::string preset;     // empty: keep the defaults (or the saved state's program)
+    std::string outputPath;   // may be empty with --demo: report only
+    std::string preset;       // empty: keep the defaults (or the saved state's program)
+    std::string presetFile;   // a user preset file, instead of --preset
+    std::string presetFolder; // where --preset looks for user presets; empty: the user's folder
     std::vector<ParameterSetting> settings;
     std::string statePath;
     int blockSize = 512;

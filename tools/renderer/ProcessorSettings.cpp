@@ -2,12 +2,18 @@
 
 #include "ProgramLookup.h"
 #include "RenderError.h"
+#include "UserPresetStore.h"
 
 namespace velloran::render
 {
 
 namespace
 {
+juce::File fileFromCommandLine (const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
 std::string parameterIds (VelloranAudioProcessor& processor)
 {
     std::string list;
@@ -19,7 +25,7 @@ std::string parameterIds (VelloranAudioProcessor& processor)
 
 void loadState (VelloranAudioProcessor& processor, const std::string& path)
 {
-    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    const auto file = fileFromCommandLine (path);
     juce::MemoryBlock block;
 
     if (! file.existsAsFile() || ! file.loadFileAsData (block))
@@ -33,13 +39,43 @@ void loadState (VelloranAudioProcessor& processor, const std::string& path)
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
-void applyProgram (VelloranAudioProcessor& processor, const std::string& text)
+void loadPresetFile (VelloranAudioProcessor& processor, const juce::File& file, const std::string& shownAs)
+{
+    const auto problem = processor.loadPresetFile (file);
+    if (problem.isNotEmpty())
+        throw RenderError ("preset '" + shownAs + "' cannot be used: " + problem.toStdString());
+}
+
+// A factory program by index or whole name first, then a user preset by its
+// whole name, then a factory program by a prefix of its name.
+void applyPreset (VelloranAudioProcessor& processor, const std::string& text, const std::string& folder)
 {
     std::vector<std::string> names;
     for (int i = 0; i < processor.getNumPrograms(); ++i)
         names.push_back (processor.getProgramName (i).toStdString());
 
-    processor.setCurrentProgram (findProgram (names, text));
+    if (const auto program = findProgramByIndexOrName (names, text))
+    {
+        processor.setCurrentProgram (*program);
+        return;
+    }
+
+    const UserPresetStore store (folder.empty() ? UserPresetStore::defaultFolder() : fileFromCommandLine (folder));
+    if (const auto userPreset = store.find (juce::String::fromUTF8 (text.c_str())))
+    {
+        loadPresetFile (processor, userPreset->file, text);
+        return;
+    }
+
+    try
+    {
+        processor.setCurrentProgram (findProgram (names, text));
+    }
+    catch (const RenderError& error)
+    {
+        throw RenderError (error.what() + std::string ("; no user preset of that name in '") + store.getFolder().getFullPathName().toStdString() + "' either",
+                           error.exitCode);
+    }
 }
 
 void applySetting (VelloranAudioProcessor& processor, const ParameterSetting& setting)
@@ -74,7 +110,10 @@ void applySettings (VelloranAudioProcessor& processor, const RenderOptions& opti
         loadState (processor, options.statePath);
 
     if (! options.preset.empty())
-        applyProgram (processor, options.preset);
+        applyPreset (processor, options.preset, options.presetFolder);
+
+    if (! options.presetFile.empty())
+        loadPresetFile (processor, fileFromCommandLine (options.presetFile), options.presetFile);
 
     for (const auto& setting : options.settings)
         applySetting (processor, setting);

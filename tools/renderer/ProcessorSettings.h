@@ -7,7 +7,8 @@ namespace velloran::render
 {
 
 // Brings a processor to the settings of the command line as a host would: the
-// saved state first, then the factory program, then each --set in order.
+// saved state first, then the factory program or user preset, then each --set
+// in order.
 // Throws a RenderError for anything it cannot honour.
 void applySettings (VelloranAudioProcessor& processor, const RenderOptions& options);
 

@@ -30,7 +30,7 @@ std::string knownNames (const std::vector<std::string>& names)
 }
 }
 
-int findProgram (const std::vector<std::string>& programNames, const std::string& text)
+std::optional<int> findProgramByIndexOrName (const std::vector<std::string>& programNames, const std::string& text)
 {
     if (isIndex (text))
     {
@@ -41,16 +41,24 @@ int findProgram (const std::vector<std::string>& programNames, const std::string
     }
 
     const auto wanted = lowerCase (text);
+    for (size_t i = 0; i < programNames.size(); ++i)
+        if (lowerCase (programNames[i]) == wanted)
+            return (int) i;
+
+    return std::nullopt;
+}
+
+int findProgram (const std::vector<std::string>& programNames, const std::string& text)
+{
+    if (const auto found = findProgramByIndexOrName (programNames, text))
+        return *found;
+
+    const auto wanted = lowerCase (text);
     std::vector<int> matches;
 
     for (size_t i = 0; i < programNames.size(); ++i)
-    {
-        const auto name = lowerCase (programNames[i]);
-        if (name == wanted)
-            return (int) i;
-        if (! wanted.empty() && name.compare (0, wanted.size(), wanted) == 0)
+        if (! wanted.empty() && lowerCase (programNames[i]).compare (0, wanted.size(), wanted) == 0)
             matches.push_back ((int) i);
-    }
 
     if (matches.size() == 1)
         return matches.front();
