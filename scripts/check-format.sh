@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 
 if [[ "${1:-}" == "--fix" ]]; then
+    # Twice: clang-format 14 sometimes needs a second pass to settle (short blocks).
+    clang-format-14 -i "${files[@]}"
     clang-format-14 -i "${files[@]}"
 else
     clang-format-14 --dry-run --Werror "${files[@]}"

@@ -48,19 +48,14 @@ struct OnScreen : ::testing::Test
         settle();
     }
 
-    ~OnScreen() override
-    {
-        editor->removeFromDesktop();
-    }
+    ~OnScreen() override { editor->removeFromDesktop(); }
 
     // Lets the X server take every pending frame and paints what is still dirty.
     void settle (int milliseconds = 30)
     {
         for (int i = 0; i < milliseconds; ++i)
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
-            {
-            }
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
             editor->getPeer()->performAnyPendingRepaintsNow();
             juce::Thread::sleep (1);
         }
@@ -74,7 +69,9 @@ struct OnScreen : ::testing::Test
         {
             const double t = (double) sample / 48000.0;
             const double swell = 0.3 + 0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.8 * t);
-            const auto x = (float) (swell * (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 277.2 * t)));
+            const auto x =
+                (float) (swell *
+                         (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 277.2 * t)));
             audio.setSample (0, i, playing ? x : 0.0f);
             audio.setSample (1, i, playing ? 0.8f * x : 0.0f);
         }
@@ -113,8 +110,8 @@ struct OnScreen : ::testing::Test
             }
         // JUCE's gradient fills can round a pixel on the edge of a repainted rectangle
         // one or two steps differently from a paint of the whole window: a few such pixels pass.
-        const auto where = scene + ": " + juce::String (over) + " pixels differ by more than 2/255, the most (" + juce::String (worst) + ") at "
-                           + juce::String (at.x) + ", " + juce::String (at.y) + " in " + editor->getComponentAt (at)->getComponentID();
+        const auto where = scene + ": " + juce::String (over) + " pixels differ by more than 2/255, the most (" + juce::String (worst) + ") at " +
+            juce::String (at.x) + ", " + juce::String (at.y) + " in " + editor->getComponentAt (at)->getComponentID();
         EXPECT_LE (over, 4) << where;
         EXPECT_LE (worst, 4) << where;
     }
