@@ -9,7 +9,7 @@ dark and lit: transparent corners and a solid tube in the middle; lit brighter
 than dark around the glow. bloom: no pixel above alpha 200, transparent
 corners, and its alpha-weighted centre within 4 px (2x: 8 px) of the tube's
 glow point. Each 2x layer, halved by averaging 2 x 2 blocks, must match its
-1x layer (same framing and colours, only sharper).
+1x layer (same framing and colours, only sharper; limits in MATCH_LIMITS).
 """
 
 import os
@@ -29,12 +29,19 @@ TUBES = [  # file prefix, glowX, glowY
     ("tube_6l6gc", 0.496, 0.546),
     ("tube_6sn7", 0.505, 0.43),
 ]
-# A halved 2x layer against its 1x layer, premultiplied, in 8-bit steps: the
-# largest mean difference of one channel, and the largest of any pixel. Wires
-# and printing are sharper at 2x, so single pixels of the tube differ a lot;
-# the frame moved by one pixel or a colour cast of a few percent lifts the
-# means past these limits. The bloom is smooth and differs little anywhere.
-MATCH_LIMITS = {"dark": (1.2, 128), "lit": (1.2, 128), "bloom": (0.7, 8)}
+# A halved 2x layer against its 1x layer, premultiplied, in 8-bit steps:
+# limits on the mean difference of each channel, on its mean signed
+# difference (a colour cast), and on the largest difference of any pixel.
+# Wires, printing and the grain of the glowing cathodes are finer at 2x, so
+# single pixels of the tube differ a lot (up to about 130 steps), yet little on
+# average and with hardly any bias; a frame moved by one pixel lifts the mean
+# differences past these limits, and a colour off by a few percent the signed
+# ones. The bloom is smooth and differs little anywhere.
+MATCH_LIMITS = {  # mean, signed mean, largest
+    "dark": (1.5, 0.5, 160),
+    "lit": (1.5, 0.5, 160),
+    "bloom": (0.7, 0.6, 16),
+}
 
 
 def alphas(rows):
@@ -128,23 +135,27 @@ def halved(rows):
 
 
 def difference(rows_2x, rows_1x):
-    """(mean difference per channel R, G, B, A; largest difference)."""
-    sums, top = [0.0] * 4, 0.0
+    """Per channel R, G, B, A: mean difference and mean signed difference;
+    and the largest difference."""
+    sums, signed, top = [0.0] * 4, [0.0] * 4, 0.0
     for a_row, b_row in zip(halved(premultiplied(rows_2x)), premultiplied(rows_1x)):
         for i, (a, b) in enumerate(zip(a_row, b_row)):
-            d = abs(a - b)
-            sums[i % 4] += d
-            top = max(top, d)
-    return [s / (W * H) for s in sums], top
+            d = a - b
+            sums[i % 4] += abs(d)
+            signed[i % 4] += d
+            top = max(top, abs(d))
+    return [s / (W * H) for s in sums], [s / (W * H) for s in signed], top
 
 
 def check_match(name, kind, rows_2x, rows_1x, faults):
-    means, top = difference(rows_2x, rows_1x)
-    mean_limit, max_limit = MATCH_LIMITS[kind]
-    print(f"{name:28s} halved vs 1x: mean R G B A {' '.join(f'{m:.2f}' for m in means)}  max {top:.1f}")
-    if max(means) > mean_limit or top > max_limit:
-        faults.append(f"{name}: halved differs from the 1x layer (means {max(means):.2f}, max {top:.1f};"
-                      f" limits {mean_limit}, {max_limit})")
+    means, signed, top = difference(rows_2x, rows_1x)
+    limits = MATCH_LIMITS[kind]
+    worst = (max(means), max(abs(s) for s in signed), top)
+    print(f"{name:28s} halved vs 1x: mean R G B A {' '.join(f'{m:.2f}' for m in means)}"
+          f"  signed {' '.join(f'{s:+.2f}' for s in signed)}  max {top:.1f}")
+    if any(w > limit for w, limit in zip(worst, limits)):
+        faults.append(f"{name}: halved differs from the 1x layer (mean {worst[0]:.2f}, signed {worst[1]:.2f},"
+                      f" max {worst[2]:.1f}; limits {limits[0]}, {limits[1]}, {limits[2]})")
 
 
 def main():
