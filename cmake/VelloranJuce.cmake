@@ -30,6 +30,7 @@ set(VELLORAN_PROCESSOR_SOURCES
 # The editor and its displays, relative to source/. The processor creates the
 # editor, so whatever compiles the processor compiles these too.
 set(VELLORAN_EDITOR_SOURCES
+    EditorSizeSetting.cpp
     PluginEditor.cpp
     ui/SpectrumAndCurveDisplay.cpp
     ui/TubeLookAndFeel.cpp

@@ -192,13 +192,68 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
 
     chassisGlow = { juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f),
                     tubeGlow::glowColour (tubeVisual.oddBalance) };
-    setSize (editorWidth, editorHeight);
+    // A new window opens at the size this user last chose, and takes any size from
+    // 75 % to 200 % of the design with its aspect ratio fixed. (The size comes first:
+    // setting the limits constrains the bounds the editor has at that moment.)
+    const auto size = sizeForPercent (sizeSetting.load());
+    setSize (size.x, size.y);
+    setResizable (true, true);
+    setResizeLimits (sizeForPercent (EditorSizeSetting::minPercent).x, sizeForPercent (EditorSizeSetting::minPercent).y,
+                     sizeForPercent (EditorSizeSetting::maxPercent).x, sizeForPercent (EditorSizeSetting::maxPercent).y);
+    getConstrainer()->setFixedAspectRatio ((double) editorWidth / (double) editorHeight);
     startTimer (33);
 }
 
-void VelloranAudioProcessorEditor::nameControls()
+juce::Point<int> VelloranAudioProcessorEditor::sizeForPercent (int percent)
 {
-    const std::pair<juce::Component*, const char*> controls[] = {
+    return { juce::roundToInt (editorWidth * percent / 100.0), juce::roundToInt (editorHeight * percent / 100.0) };
+}
+
+float VelloranAudioProcessorEditor::getScale() const noexcept
+{
+    return getWidth() > 0 ? (float) getWidth() / (float) editorWidth : 1.0f;
+}
+
+int VelloranAudioProcessorEditor::getSizePercent() const noexcept
+{
+    return juce::roundToInt (100.0f * getScale());
+}
+
+void VelloranAudioProcessorEditor::setSizePercent (int percent)
+{
+    const auto size = sizeForPercent (juce::jlimit (EditorSizeSetting::minPercent, EditorSizeSetting::maxPercent, percent));
+    setSize (size.x, size.y);
+    sizeSetting.store (getSizePercent());
+}
+
+// A right-click on the header, or a click on the logo, offers the sizes.
+void VelloranAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    const auto logical = e.position / getScale();
+    if ((e.mods.isPopupMenu() && logical.y < (float) painted.header.getBottom()) || painted.logo.toFloat().contains (logical))
+        showSizeMenu();
+}
+
+void VelloranAudioProcessorEditor::showSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Window size");
+    for (int percent : EditorSizeSetting::menuChoices)
+        menu.addItem (juce::PopupMenu::Item (juce::String (percent) + " %")
+                          .setTicked (percent == getSizePercent())
+                          .setAction ([this, percent] { setSizePercent (percent); }));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+}
+
+// An area in the design's coordinates, in the window's.
+juce::Rectangle<int> VelloranAudioProcessorEditor::toWindow (juce::Rectangle<int> logical) const
+{
+    return logical.toFloat().transformedBy (juce::AffineTransform::scale (getScale())).getSmallestIntegerContainer().expanded (1);
+}
+
+std::vector<std::pair<juce::Component*, const char*>> VelloranAudioProcessorEditor::controlsWithIds()
+{
+    return {
         { &presetBox, "presetBox" },
         { &powerButton, "powerSwitch" },
         { &oversampleButton, "oversampleButton" },
@@ -236,7 +291,11 @@ void VelloranAudioProcessorEditor::nameControls()
         { &mixValueLabel, "mixValueLabel" },
         { &outputValueLabel, "outputValueLabel" },
     };
-    for (auto [control, id] : controls)
+}
+
+void VelloranAudioProcessorEditor::nameControls()
+{
+    for (auto [control, id] : controlsWithIds())
         control->setComponentID (id);
 }
 
@@ -271,11 +330,27 @@ void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float
 }
 
 //==============================================================================
+// Lays the controls out in the design's 860 x 568 coordinates; each control is then
+// drawn through the window's scale, so text, knobs and curves stay vectors at any size.
 void VelloranAudioProcessorEditor::resized()
 {
-    auto area = getLocalBounds().reduced (14, 10);
+    layOutControls();
+    const auto scale = juce::AffineTransform::scale (getScale());
+    for (auto [control, id] : controlsWithIds())
+        control->setTransform (scale);
+
+    // A size the user drags to (the corner, or the host's window) is remembered; one a
+    // host or wrapper sets while it lays its window out is not.
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        sizeSetting.store (getSizePercent());
+}
+
+void VelloranAudioProcessorEditor::layOutControls()
+{
+    auto area = juce::Rectangle<int> (editorWidth, editorHeight).reduced (14, 10);
 
     auto header = area.removeFromTop (42);
+    painted.header = header;
     area.removeFromTop (10);
     painted.logo = header.removeFromLeft (38);
     header.removeFromLeft (228); // title, painted
@@ -419,7 +494,7 @@ void VelloranAudioProcessorEditor::repaintWhatChanged()
     if (std::abs (glowLevel - shownLogoGlow) * 0.55f * 255.0f >= tubeGlow::repaintThreshold || (glowLevel > 0.01f) != (shownLogoGlow > 0.01f))
     {
         shownLogoGlow = glowLevel;
-        repaint (painted.logo.expanded (painted.logo.getWidth() / 4 + 2));
+        repaint (toWindow (painted.logo.expanded (painted.logo.getWidth() / 4 + 2)));
     }
 
     const juce::Rectangle<int> meters[] = { painted.inputMeter, painted.inputMeter, painted.outputMeter, painted.outputMeter };
@@ -429,7 +504,7 @@ void VelloranAudioProcessorEditor::repaintWhatChanged()
         if (segments != shownSegments[i])
         {
             shownSegments[i] = segments;
-            repaint (meters[i]);
+            repaint (toWindow (meters[i]));
         }
     }
 }
@@ -447,7 +522,7 @@ void VelloranAudioProcessorEditor::repaintChassisIfGlowMoved()
     if (move < tubeGlow::repaintThreshold)
         return;
 
-    repaint (chassisGlowBounds (juce::jmax (glow, chassisGlow.glow)));
+    repaint (toWindow (chassisGlowBounds (juce::jmax (glow, chassisGlow.glow))));
     chassisGlow = { glow, colour };
 }
 
@@ -462,13 +537,14 @@ juce::Rectangle<int> VelloranAudioProcessorEditor::chassisGlowBounds (float glow
     const auto harmonic = painted.harmonicPanel.withWidth (juce::jmin (painted.harmonicPanel.getWidth(), 192));
     const int bottomReach = (int) std::ceil (std::hypot (170.0f, (float) painted.bottomPanel.getHeight() + 28.0f)) + 2;
     const auto bottom = painted.bottomPanel.withRight (juce::jmin (painted.bottomPanel.getRight(), centre.x + bottomReach));
-    return circle.getUnion (harmonic).getUnion (bottom).getIntersection (getLocalBounds());
+    return circle.getUnion (harmonic).getUnion (bottom).getIntersection ({ editorWidth, editorHeight });
 }
 
 //==============================================================================
 void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
+    g.addTransform (juce::AffineTransform::scale (getScale()));
+    const float W = (float) editorWidth, H = (float) editorHeight;
     const float glow = chassisGlow.glow;
     const auto c1 = chassisGlow.colour;
     const auto clear = c1.withAlpha ((juce::uint8) 0);

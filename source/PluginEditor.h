@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorSizeSetting.h"
 #include "PluginProcessor.h"
 #include "SpectrumAndCurveDisplay.h"
 #include "TubeLookAndFeel.h"
@@ -8,11 +9,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace velloran
 {
 
-// The plug-in window, 860 x 568: voicing selector and switches in the header,
+// The plug-in window, designed at 860 x 568 and shown at 75 % to 200 % of that
+// (a corner resizer, and a size menu on the header or the logo): voicing selector and switches in the header,
 // the live spectrum and transfer curve, the tube picture, the harmonic faders with
 // their mode buttons, the amplifier knobs and the stereo meters. A 33 ms timer
 // follows the processor; the editor writes parameters only through the tree.
@@ -25,21 +29,32 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    void mouseDown (const juce::MouseEvent& e) override;
 
     // Sets "h2" to "h5", each as its own host gesture, in the parameters' units.
     void setHarmonicWeights (float h2, float h3, float h4, float h5);
 
+    // The design's size; the window shows it at 75 % to 200 % (see EditorSizeSetting).
     static constexpr int editorWidth = 860;
     static constexpr int editorHeight = 568;
+
+    // The window's size as a percentage of the design, and the scale it draws at.
+    int getSizePercent() const noexcept;
+    float getScale() const noexcept;
+
+    // What picking a size in the size menu does: resize (limited to 75 .. 200 %),
+    // remembered for this user's next window.
+    void setSizePercent (int percent);
 
     // What picking voicing `index` in the selector does (the tube click steps
     // to the next one the same way): applied, shown, and the host told.
     void chooseProgram (int index);
 
-    // The areas the editor paints itself (no component of their own).
+    // The areas the editor paints itself (no component of their own), in the
+    // design's coordinates.
     struct PaintedAreas
     {
-        juce::Rectangle<int> logo, harmonicPanel, bottomPanel, inputMeter, outputMeter;
+        juce::Rectangle<int> header, logo, harmonicPanel, bottomPanel, inputMeter, outputMeter;
     };
     const PaintedAreas& getPaintedAreas() const noexcept { return painted; }
 
@@ -107,7 +122,14 @@ private:
     // Shows the controls' tooltips; owned here so every host gets them.
     juce::TooltipWindow tooltipWindow { this, 600 };
 
+    EditorSizeSetting sizeSetting;
+
+    std::vector<std::pair<juce::Component*, const char*>> controlsWithIds();
     void nameControls();
+    void layOutControls();
+    void showSizeMenu();
+    static juce::Point<int> sizeForPercent (int percent);
+    juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;
     void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel, const juce::String& label) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessorEditor)

@@ -29,7 +29,8 @@ struct WindowManagerAtoms
     WindowManagerAtoms() { hostcheck::createWindowManagerAtoms(); }
 };
 
-struct OnScreen : ::testing::Test
+// At each whole size the window can take (the scale makes every area whole pixels).
+struct OnScreen : ::testing::TestWithParam<int>
 {
     WindowManagerAtoms atoms; // before JUCE starts
     juce::ScopedJuceInitialiser_GUI gui;
@@ -43,6 +44,7 @@ struct OnScreen : ::testing::Test
         processor.prepareToPlay (48000.0, 512);
         editor = std::make_unique<VelloranAudioProcessorEditor> (processor);
         editor->stopTimer(); // the test ticks
+        editor->setSizePercent (GetParam());
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         settle();
@@ -123,7 +125,7 @@ struct OnScreen : ::testing::Test
     }
 };
 
-TEST_F (OnScreen, WindowMatchesAFullPaintAfterEveryKindOfTick)
+TEST_P (OnScreen, WindowMatchesAFullPaintAfterEveryKindOfTick)
 {
     for (int i = 0; i < 3; ++i)
         tick (false);
@@ -150,6 +152,8 @@ TEST_F (OnScreen, WindowMatchesAFullPaintAfterEveryKindOfTick)
         tick (true);
     expectWindowMatchesFullPaint ("powered off");
 }
+
+INSTANTIATE_TEST_SUITE_P (Sizes, OnScreen, ::testing::Values (100, 200));
 
 } // namespace
 } // namespace velloran

@@ -11,6 +11,8 @@
 #include <functional>
 #include <typeinfo>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace velloran
 {
@@ -325,6 +327,100 @@ TEST_F (EditorFixture, RendersTheWholeWindow)
         tick (10);
         saveArtefact (render (*editor, 860, 568), "editor-voicing-" + juce::String (v));
     }
+}
+
+// The editor at another size: every area scaled by the same factor about the
+// top left corner, and drawn at that resolution rather than magnified.
+TEST_F (EditorFixture, SizesScaleTheWholeLayout)
+{
+    open();
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> atDesign;
+    for (auto* child : editor->getChildren())
+        if (! child->getComponentID().isEmpty())
+            atDesign.emplace_back (child, child->getBoundsInParent());
+    ASSERT_GE (atDesign.size(), 30u);
+
+    const std::tuple<int, int, int> sizes[] = { { 200, 1720, 1136 }, { 150, 1290, 852 }, { 75, 645, 426 }, { 500, 1720, 1136 }, { 10, 645, 426 } };
+    for (auto [percent, width, height] : sizes)
+    {
+        editor->setSizePercent (percent);
+        EXPECT_EQ (editor->getWidth(), width) << percent << " %";
+        EXPECT_EQ (editor->getHeight(), height) << percent << " %";
+        const float scale = (float) width / 860.0f;
+        for (auto [child, design] : atDesign)
+            EXPECT_EQ (child->getBoundsInParent(), (design.toFloat() * scale).getSmallestIntegerContainer())
+                << child->getComponentID() << " at " << percent << " %";
+    }
+}
+
+// High-frequency energy: the summed squared steps between neighbouring pixels.
+double sharpness (const juce::Image& image)
+{
+    double sum = 0.0;
+    for (int y = 0; y + 1 < image.getHeight(); ++y)
+        for (int x = 0; x + 1 < image.getWidth(); ++x)
+        {
+            const float b = image.getPixelAt (x, y).getBrightness();
+            sum += juce::square (b - image.getPixelAt (x + 1, y).getBrightness()) + juce::square (b - image.getPixelAt (x, y + 1).getBrightness());
+        }
+    return sum;
+}
+
+TEST_F (EditorFixture, DrawsSharpAtTwiceTheSize)
+{
+    open();
+    tick (10);
+    const auto atDesign = render (*editor, 860, 568);
+    editor->setSizePercent (200);
+    tick (1);
+    const auto native = render (*editor, 1720, 1136);
+    saveArtefact (native, "editor-200-percent");
+    const auto magnified = atDesign.rescaled (1720, 1136, juce::Graphics::highResamplingQuality);
+
+    // The whole window, the header's text, and the tube picture.
+    const juce::Rectangle<int> areas[] = { { 0, 0, 1720, 1136 }, { 100, 20, 500, 80 }, { 28, 440, 380, 428 } };
+    for (const auto& area : areas)
+    {
+        const double ratio = sharpness (native.getClippedImage (area)) / sharpness (magnified.getClippedImage (area));
+        RecordProperty (("sharpness ratio " + area.toString()).toStdString(), juce::String (ratio, 2).toStdString());
+        EXPECT_GT (ratio, 1.3) << "native 200 % against 100 % magnified, in " << area.toString();
+    }
+}
+
+// The size is this user's choice, kept in a settings file of its own; the
+// plug-in's saved state does not change with it.
+TEST_F (EditorFixture, RemembersTheChosenSizeForTheNextWindow)
+{
+    const auto file = EditorSizeSetting::getFile();
+    file.deleteFile();
+    juce::MemoryBlock before, after;
+    processor.getStateInformation (before);
+
+    open();
+    EXPECT_EQ (editor->getSizePercent(), 100);
+    editor->setSizePercent (150);
+    editor.reset();
+    open();
+    EXPECT_EQ (editor->getSizePercent(), 150);
+    processor.getStateInformation (after);
+    EXPECT_EQ (before, after);
+
+    const std::pair<const char*, int> stored[] = { { "125", 125 }, { "500", 200 }, { "3", 75 }, { "abc", 100 }, { "", 100 }, { "-150", 100 } };
+    for (auto [text, expected] : stored)
+    {
+        editor.reset();
+        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"editorSizePercent\" val=\"" + juce::String (text) +
+                              "\"/></PROPERTIES>\n");
+        open();
+        EXPECT_EQ (editor->getSizePercent(), expected) << "stored \"" << text << "\"";
+    }
+
+    editor.reset();
+    file.replaceWithText ("not a settings file");
+    open();
+    EXPECT_EQ (editor->getSizePercent(), 100) << "a damaged file";
+    editor.reset();
+    file.deleteFile();
 }
 
 TEST_F (EditorFixture, OpensAndClosesWhileAudioRuns)

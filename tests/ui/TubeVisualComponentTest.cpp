@@ -74,7 +74,7 @@ TEST (TubeImages, LookupRejectsUnknownNames)
     EXPECT_EQ (size, 0);
     EXPECT_EQ (BinaryData::getNamedResource (nullptr, size), nullptr);
     EXPECT_EQ (BinaryData::getNamedResourceOriginalFilename ("nope"), nullptr);
-    EXPECT_EQ (BinaryData::namedResourceListSize, 21);
+    EXPECT_EQ (BinaryData::namedResourceListSize, 42); // each image at 1x and 2x
     EXPECT_STREQ (BinaryData::namedResourceList[0], "tube_300b_dark_png");
     EXPECT_STREQ (BinaryData::originalFilenames[20], "tube_6sn7_bloom.png");
 }
