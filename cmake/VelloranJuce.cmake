@@ -32,6 +32,8 @@ set(VELLORAN_PROCESSOR_SOURCES
 set(VELLORAN_EDITOR_SOURCES
     EditorSizeSetting.cpp
     PluginEditor.cpp
+    ui/ComparisonBar.cpp
+    ui/PresetMenu.cpp
     ui/SpectrumAndCurveDisplay.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)

@@ -71,17 +71,12 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
 {
     setLookAndFeel (&tubeLookAndFeel);
 
-    // Each voicing in the menu applies itself when picked, also the one the box
-    // already shows (the box itself only reports a change), so a user can go
-    // back to a voicing after editing it.
-    const auto& presets = dsp::VelloranEngine::getFactoryPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-        presetBox.getRootMenu()->addItem (
-            juce::PopupMenu::Item (presets[i].name).setID ((int) i + 1).setAction ([this, index = (int) i] { chooseProgram (index); }));
-
+    presetBox.beforePopup = [this] { presetMenu.fill (*presetBox.getRootMenu()); };
+    presetMenu.fill (*presetBox.getRootMenu());
     lastPresetIndex = audioProcessor.getCurrentProgram();
     presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
     addAndMakeVisible (presetBox);
+    addAndMakeVisible (comparisonBar);
 
     powerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     powerButton.setTooltip ("Master Power: turns off vacuum tube and bypasses all processing");
@@ -255,6 +250,7 @@ std::vector<std::pair<juce::Component*, const char*>> VelloranAudioProcessorEdit
 {
     return {
         { &presetBox, "presetBox" },
+        { &comparisonBar, "comparisonBar" },
         { &powerButton, "powerSwitch" },
         { &oversampleButton, "oversampleButton" },
         { &tubeEqButton, "tubeEqButton" },
@@ -323,6 +319,7 @@ void VelloranAudioProcessorEditor::stepToNextTube()
 
 void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float h4, float h5)
 {
+    const UndoHistory::ScopedStep oneStep { audioProcessor.getUndoHistory() };
     const std::pair<Parameter, float> values[] = { { Parameter::h2, h2 }, { Parameter::h3, h3 }, { Parameter::h4, h4 }, { Parameter::h5, h5 } };
     for (auto [parameter, value] : values)
         if (auto* ranged = audioProcessor.getParameterTree().getParameter (idOf (parameter)))
@@ -351,7 +348,6 @@ void VelloranAudioProcessorEditor::layOutControls()
 
     auto header = area.removeFromTop (42);
     painted.header = header;
-    area.removeFromTop (10);
     painted.logo = header.removeFromLeft (38);
     header.removeFromLeft (228); // title, painted
     auto toggles = header.removeFromRight (246);
@@ -367,7 +363,10 @@ void VelloranAudioProcessorEditor::layOutControls()
     header.removeFromLeft (8);
     presetBox.setBounds (header.reduced (0, 6));
 
-    spectrumDisplay.setBounds (area.removeFromTop (148));
+    area.removeFromTop (4);
+    comparisonBar.setBounds (area.removeFromTop (24));
+    area.removeFromTop (6);
+    spectrumDisplay.setBounds (area.removeFromTop (124));
     area.removeFromTop (10);
 
     auto middle = area.removeFromTop (214);
@@ -484,8 +483,24 @@ void VelloranAudioProcessorEditor::timerCallback()
         repaintWhatChanged();
 }
 
+bool VelloranAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown())
+        return false;
+    const int code = key.getKeyCode();
+    if ((code == 'Z' || code == 'z') && ! mods.isShiftDown())
+        comparisonBar.undo();
+    else if (code == 'Z' || code == 'z' || code == 'Y' || code == 'y')
+        comparisonBar.redo();
+    else
+        return false;
+    return true;
+}
+
 void VelloranAudioProcessorEditor::repaintWhatChanged()
 {
+    comparisonBar.refresh();
     tubeVisual.repaintIfChanged();
     spectrumDisplay.refresh();
     repaintChassisIfGlowMoved();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ComparisonBar.h"
 #include "EditorSizeSetting.h"
 #include "PluginProcessor.h"
+#include "PresetMenu.h"
 #include "SpectrumAndCurveDisplay.h"
 #include "TubeLookAndFeel.h"
 #include "TubeVisualComponent.h"
@@ -30,6 +32,10 @@ public:
     void resized() override;
     void timerCallback() override;
     void mouseDown (const juce::MouseEvent& e) override;
+
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, while the window has the keyboard
+    // (the editor never takes it on a click); other keys stay the host's.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Sets "h2" to "h5", each as its own host gesture, in the parameters' units.
     void setHarmonicWeights (float h2, float h3, float h4, float h5);
@@ -72,7 +78,20 @@ private:
 
     VelloranAudioProcessor& audioProcessor;
     TubeLookAndFeel tubeLookAndFeel;
-    juce::ComboBox presetBox;
+    // The voicing selector; its menu is built as it opens (see PresetMenu).
+    struct PresetBox : juce::ComboBox
+    {
+        std::function<void()> beforePopup;
+        void showPopup() override
+        {
+            if (beforePopup)
+                beforePopup();
+            juce::ComboBox::showPopup();
+        }
+    };
+    PresetBox presetBox;
+    PresetMenu presetMenu { audioProcessor, [this] (int index) { chooseProgram (index); } };
+    ComparisonBar comparisonBar { audioProcessor };
     juce::ToggleButton powerButton { "POWER" };
     juce::ToggleButton oversampleButton { "4x OS" };
     juce::ToggleButton tubeEqButton { "Tube EQ" };

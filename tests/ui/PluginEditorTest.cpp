@@ -53,7 +53,7 @@ TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
     const std::pair<juce::Component*, R> expected[] = {
         { &part<juce::Button> ("powerSwitch"), { 280, 14, 86, 34 } },         { &part<juce::ComboBox> ("presetBox"), { 374, 16, 216, 30 } },
         { &part<juce::Button> ("oversampleButton"), { 602, 16, 70, 30 } },    { &part<juce::Button> ("tubeEqButton"), { 681, 16, 76, 30 } },
-        { &part<juce::Button> ("autoGainButton"), { 766, 16, 78, 30 } },      { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 62, 832, 148 } },
+        { &part<juce::Button> ("autoGainButton"), { 766, 16, 78, 30 } },      { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 86, 832, 124 } },
         { &part<TubeVisualComponent> ("tubeVisual"), { 14, 220, 190, 214 } }, { &part<juce::Button> ("antiImdButton"), { 748, 226, 84, 20 } },
         { &part<juce::Button> ("evenOnlyButton"), { 728, 270, 104, 30 } },    { &part<juce::Button> ("oddOnlyButton"), { 728, 307, 104, 30 } },
         { &part<juce::Button> ("balancedButton"), { 728, 344, 104, 30 } },    { &part<juce::Button> ("clearButton"), { 728, 381, 104, 30 } },
@@ -421,6 +421,49 @@ TEST_F (EditorFixture, RemembersTheChosenSizeForTheNextWindow)
     EXPECT_EQ (editor->getSizePercent(), 100) << "a damaged file";
     editor.reset();
     file.deleteFile();
+}
+
+// The strip under the header: A/B, copy, undo and redo (buttons and keys), and the
+// delta monitor, each reaching the processor; screenshots of it to look at.
+TEST_F (EditorFixture, ComparisonStripDrivesSlotsHistoryAndDelta)
+{
+    open();
+    auto& bar = part<ComparisonBar> ("comparisonBar");
+    const auto button = [&] (const char* id) -> juce::Button& { return *dynamic_cast<juce::Button*> (bar.findChildWithID (id)); };
+    const auto undoKey = juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0);
+    const auto redoKey = juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    part<juce::Button> ("evenOnlyButton").onClick();
+    EXPECT_FLOAT_EQ (value ("h3"), 0.0f);
+    EXPECT_TRUE (editor->keyPressed (undoKey));
+    EXPECT_FLOAT_EQ (value ("h2"), 0.85f) << "the one-click mix is one step";
+    EXPECT_FLOAT_EQ (value ("h3"), 0.06f);
+    EXPECT_TRUE (editor->keyPressed (redoKey));
+    EXPECT_FLOAT_EQ (value ("h3"), 0.0f);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey))) << "other keys stay the host's";
+
+    button ("slotBButton").onClick();
+    EXPECT_EQ (processor.getActiveSlot(), CompareSlots::Slot::b);
+    EXPECT_EQ (button ("copySlotButton").getButtonText(),
+               juce::String (juce::CharPointer_UTF8 ("B\xe2\x86\x92"
+                                                     "A")));
+    setParameter (processor, "drive", 0.9f);
+    button ("slotAButton").onClick();
+    EXPECT_NEAR (value ("drive"), 0.38f, 1e-6f) << "A plays again";
+    EXPECT_TRUE (button ("slotAButton").getToggleState());
+    button ("undoButton").onClick();
+    EXPECT_EQ (processor.getActiveSlot(), CompareSlots::Slot::b) << "the switch is undone";
+
+    EXPECT_FALSE (processor.isDeltaMonitorOn());
+    button ("deltaButton").onClick();
+    EXPECT_TRUE (processor.isDeltaMonitorOn());
+    tick (2);
+    EXPECT_TRUE (button ("deltaButton").getToggleState());
+    saveArtefact (render (*editor, 860, 568), "editor-header-compare-delta-on");
+    saveArtefact (render (*editor, 860, 568).getClippedImage ({ 0, 0, 860, 90 }), "editor-header");
+    button ("deltaButton").onClick();
+    EXPECT_FALSE (processor.isDeltaMonitorOn());
 }
 
 TEST_F (EditorFixture, OpensAndClosesWhileAudioRuns)

@@ -1,0 +1,112 @@
+#include "ComparisonBar.h"
+
+#include "Fonts.h"
+#include "Palette.h"
+#include "PluginProcessor.h"
+
+namespace velloran
+{
+
+namespace
+{
+const juce::Colour deltaLit (0xffff4d4d);
+}
+
+ComparisonBar::ComparisonBar (VelloranAudioProcessor& p)
+    : processor (p)
+{
+    const std::tuple<juce::Button*, const char*, const char*> buttons[] = {
+        { &slotAButton, "slotAButton", "Settings A: what plays while lit" },
+        { &slotBButton, "slotBButton", "Settings B: what plays while lit (starts as a copy of A)" },
+        { &copyButton, "copySlotButton", "Copy the settings that play to the other slot" },
+        { &undoButton, "undoButton", "Undo (Ctrl+Z)" },
+        { &redoButton, "redoButton", "Redo (Ctrl+Shift+Z or Ctrl+Y)" },
+        { &deltaButton, "deltaButton", "\xce\x94: hear only what the tube adds (the output minus the input); not saved" },
+    };
+    for (auto [button, id, tip] : buttons)
+    {
+        button->setComponentID (id);
+        button->setTooltip (juce::String::fromUTF8 (tip));
+        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
+        addAndMakeVisible (*button);
+    }
+    for (auto* button : { &copyButton, &undoButton, &redoButton })
+        button->setColour (juce::TextButton::textColourOffId, Palette::textPrimary);
+
+    // The buttons show the processor's state (refresh); a click asks for a change.
+    for (auto* button : { &slotAButton, &slotBButton, &deltaButton })
+        button->setClickingTogglesState (false);
+    slotAButton.onClick = [this] { processor.selectSlot (CompareSlots::Slot::a); refresh(); };
+    slotBButton.onClick = [this] { processor.selectSlot (CompareSlots::Slot::b); refresh(); };
+    copyButton.onClick = [this] { processor.copyActiveSlotToOther(); refresh(); };
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
+    deltaButton.onClick = [this] { processor.setDeltaMonitorOn (! processor.isDeltaMonitorOn()); refresh(); };
+    refresh();
+}
+
+void ComparisonBar::undo()
+{
+    processor.getUndoHistory().undo();
+    refresh();
+}
+
+void ComparisonBar::redo()
+{
+    processor.getUndoHistory().redo();
+    refresh();
+}
+
+void ComparisonBar::refresh()
+{
+    const bool onA = processor.getActiveSlot() == CompareSlots::Slot::a;
+    slotAButton.setToggleState (onA, juce::dontSendNotification);
+    slotBButton.setToggleState (! onA, juce::dontSendNotification);
+    copyButton.setButtonText (juce::CharPointer_UTF8 (onA ? "A\xe2\x86\x92" "B" : "B\xe2\x86\x92" "A"));
+
+    auto& history = processor.getUndoHistory();
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+
+    const bool delta = processor.isDeltaMonitorOn();
+    if (deltaButton.getToggleState() != delta)
+    {
+        deltaButton.setToggleState (delta, juce::dontSendNotification);
+        repaint (deltaNotice);
+    }
+}
+
+void ComparisonBar::resized()
+{
+    auto area = getLocalBounds();
+    slotAButton.setBounds (area.removeFromLeft (40));
+    slotBButton.setBounds (area.removeFromLeft (40));
+    area.removeFromLeft (4);
+    copyButton.setBounds (area.removeFromLeft (52));
+    area.removeFromLeft (16);
+    undoButton.setBounds (area.removeFromLeft (32));
+    area.removeFromLeft (4);
+    redoButton.setBounds (area.removeFromLeft (32));
+
+    deltaButton.setBounds (area.removeFromRight (44));
+    area.removeFromRight (6);
+    deltaNotice = area.removeFromRight (250);
+}
+
+// While the monitor is on, a lit notice says what is heard, so nobody mixes with it on.
+void ComparisonBar::paint (juce::Graphics& g)
+{
+    if (! deltaButton.getToggleState())
+        return;
+    const auto notice = deltaNotice.toFloat().reduced (0.0f, 2.0f);
+    g.setColour (deltaLit.withAlpha ((juce::uint8) 0x33));
+    g.fillRoundedRectangle (notice, 4.0f);
+    g.setColour (deltaLit);
+    g.drawRoundedRectangle (notice, 4.0f, 1.0f);
+    g.setFont (makeFont (10.5f));
+    g.drawText (juce::CharPointer_UTF8 ("\xce\x94 ON: ONLY WHAT THE TUBE ADDS"), notice, juce::Justification::centred, false);
+}
+
+} // namespace velloran

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace velloran
+{
+
+class VelloranAudioProcessor;
+
+// The strip under the header for comparing and stepping back: the settings slots
+// "A" and "B" with the copy button ("A→B" while A plays, "B→A" while B does), undo
+// and redo, and the "Δ" monitor, which lets a user hear only what the tube adds and
+// is shown clearly lit while on. The editor's timer calls refresh() so the strip
+// follows changes made anywhere (host, keyboard, other controls).
+class ComparisonBar : public juce::Component
+{
+public:
+    explicit ComparisonBar (VelloranAudioProcessor& processor);
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    void refresh();
+
+    void undo();
+    void redo();
+
+private:
+    VelloranAudioProcessor& processor;
+    juce::ToggleButton slotAButton { "A" };
+    juce::ToggleButton slotBButton { "B" };
+    juce::TextButton copyButton { juce::CharPointer_UTF8 ("A\xe2\x86\x92" "B") };
+    juce::TextButton undoButton { juce::CharPointer_UTF8 ("\xe2\x86\xb6") };
+    juce::TextButton redoButton { juce::CharPointer_UTF8 ("\xe2\x86\xb7") };
+    juce::ToggleButton deltaButton { juce::CharPointer_UTF8 ("\xce\x94") };
+    juce::Rectangle<int> deltaNotice;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComparisonBar)
+};
+
+} // namespace velloran
