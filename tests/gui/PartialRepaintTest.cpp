@@ -5,6 +5,7 @@
 #include "DisplayPreparation.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "UserPresetStore.h"
 #include "WindowGrab.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,43 @@ TEST_P (OnScreen, WindowMatchesAFullPaintAfterEveryKindOfTick)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, OnScreen, ::testing::Values (100, 200));
+
+// The voicing menu as a user sees it, with user presets (one of them unusable) below
+// the factory voicings: a screenshot to look at, kept as an artefact.
+TEST (VoicingMenu, ShowsFactoryAndUserPresets)
+{
+    WindowManagerAtoms atoms;
+    juce::ScopedJuceInitialiser_GUI gui;
+    UserPresetStore store;
+    ASSERT_EQ (store.save ("Warm Bass", "<VelloranState/>", UserPresetStore::Existing::replace), UserPresetStore::Outcome::done);
+    store.getFolder().getChildFile ("Broken.xml").replaceWithText ("not a preset");
+
+    VelloranAudioProcessor processor;
+    {
+        VelloranAudioProcessorEditor editor (processor);
+        editor.stopTimer();
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible (true);
+        editor.getPeer()->grabFocus(); // JUCE closes menus of an application without the focus
+        dynamic_cast<juce::ComboBox*> (editor.findChildWithID ("presetBox"))->showPopup();
+        for (int i = 0; i < 300; ++i)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            juce::Thread::sleep (1);
+        }
+        const auto screen = guitest::grabScreen();
+        ASSERT_TRUE (screen.isValid());
+        const auto folder = juce::File (VELLORAN_ARTEFACT_DIR);
+        folder.createDirectory();
+        juce::FileOutputStream stream (folder.getChildFile ("voicing-menu.png"));
+        stream.setPosition (0);
+        stream.truncate();
+        juce::PNGImageFormat().writeImageToStream (screen.getClippedImage ({ 0, 0, 900, 700 }), stream);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu was open";
+        editor.removeFromDesktop();
+    }
+    store.getFolder().deleteRecursively();
+}
 
 } // namespace
 } // namespace velloran

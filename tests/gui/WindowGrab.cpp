@@ -6,14 +6,11 @@
 namespace velloran::guitest
 {
 
-juce::Image grabWindow (void* nativeWindowHandle, int width, int height)
+namespace
 {
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-
+juce::Image grab (Display* display, Window window, int width, int height)
+{
     juce::Image image;
-    const auto window = (Window) (juce::pointer_sized_uint) nativeWindowHandle;
     if (auto* x = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
     {
         image = juce::Image (juce::Image::RGB, width, height, false);
@@ -25,6 +22,27 @@ juce::Image grabWindow (void* nativeWindowHandle, int width, int height)
             }
         XDestroyImage (x);
     }
+    return image;
+}
+} // namespace
+
+juce::Image grabWindow (void* nativeWindowHandle, int width, int height)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    auto image = grab (display, (Window) (juce::pointer_sized_uint) nativeWindowHandle, width, height);
+    XCloseDisplay (display);
+    return image;
+}
+
+juce::Image grabScreen()
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+    const int screen = DefaultScreen (display);
+    auto image = grab (display, RootWindow (display, screen), DisplayWidth (display, screen), DisplayHeight (display, screen));
     XCloseDisplay (display);
     return image;
 }

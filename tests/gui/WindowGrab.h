@@ -9,4 +9,7 @@ namespace velloran::guitest
 // RGB image; an invalid image without a display.
 juce::Image grabWindow (void* nativeWindowHandle, int width, int height);
 
+// The whole screen (with every window on it, menus included).
+juce::Image grabScreen();
+
 } // namespace velloran::guitest
