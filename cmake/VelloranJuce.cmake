@@ -35,16 +35,20 @@ set(VELLORAN_EDITOR_SOURCES
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)
 
-# The 21 tube images, compiled in as BinaryData in this order: dark, lit and
-# bloom of each model. Creates the target velloran_tube_images once.
+# The tube images, compiled in as BinaryData in this order: dark, lit and bloom
+# of each model at 260 x 340, then the same 21 at 520 x 680 (the 2x set, names
+# ending in _2x), so the first 21 resources keep their places. Creates the
+# target velloran_tube_images once.
 function(velloran_add_tube_images)
     if(TARGET velloran_tube_images)
         return()
     endif()
     set(images)
-    foreach(model 300b el34 kt88 12ax7 2a3 6l6gc 6sn7)
-        foreach(layer dark lit bloom)
-            list(APPEND images ${PROJECT_SOURCE_DIR}/resources/tube_${model}_${layer}.png)
+    foreach(suffix "" _2x)
+        foreach(model 300b el34 kt88 12ax7 2a3 6l6gc 6sn7)
+            foreach(layer dark lit bloom)
+                list(APPEND images ${PROJECT_SOURCE_DIR}/resources/tube_${model}_${layer}${suffix}.png)
+            endforeach()
         endforeach()
     endforeach()
     juce_add_binary_data(velloran_tube_images HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${images})

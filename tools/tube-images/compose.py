@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Turns the three downsampled renders of one tube into its three layers.
+"""Turns the downsampled renders of one tube into its three layers, in both sizes.
 
     compose.py NAME GLOWX GLOWY WORKDIR OUTDIR
 
 WORKDIR holds NAME_dark_black.png, NAME_dark_white.png and NAME_lit_black.png
 (the unlit tube over black, the unlit matte pass over white, and the lit tube over black, all
-260 x 340). Writes OUTDIR/NAME_dark.png, NAME_lit.png and NAME_bloom.png.
+260 x 340), and the same three at 520 x 680 with the suffix _2x. Writes OUTDIR/NAME_dark.png,
+NAME_lit.png and NAME_bloom.png, and the 520 x 680 layers NAME_dark_2x.png, NAME_lit_2x.png
+and NAME_bloom_2x.png.
 
 Alpha comes from the white pass, rendered without any light so that it
 shows only how much of the background comes through; colours are un-premultiplied so that
@@ -13,6 +15,10 @@ the layer over black gives back the render over black. The bloom is the light
 the heater adds (lit minus dark), blurred wide and coloured warm. All three
 layers are then shifted by the same whole number of pixels so that the bloom's
 alpha-weighted centre lands on (GLOWX, GLOWY) of the frame.
+
+The 2x layers are the same picture with every pixel measure doubled (blur
+widths, shift), so that halved they give back the 1x layers: their shift is
+twice the one found for the 1x layers, never rounded on its own.
 """
 
 import os
@@ -21,6 +27,8 @@ import sys
 import pngio
 
 BLOOM_MAX_ALPHA = 184.0
+W, H = 260, 340  # the 1x layer size
+SCALES = ((1, ""), (2, "_2x"))  # layer scale and file-name suffix
 
 
 def box_blur(img, w, h, r):
@@ -92,11 +100,11 @@ def layer(black, alpha, w, h):
     return rows
 
 
-def bloom(dark, lit, w, h):
+def bloom(dark, lit, w, h, scale):
     lum = lambda c: 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
     emit = [max(0.0, lum(lit[yy][xx]) - lum(dark[yy][xx])) for yy in range(h) for xx in range(w)]
-    near = gauss(emit, w, h, 12.0)
-    far = gauss(emit, w, h, 26.0)
+    near = gauss(emit, w, h, 12.0 * scale)
+    far = gauss(emit, w, h, 26.0 * scale)
     mix = [0.5 * a + 0.5 * b for a, b in zip(near, far)]
     peak = max(mix) or 1.0
     rows = []
@@ -127,7 +135,7 @@ def centroid(rows, w, h):
     return sx / sa, sy / sa
 
 
-def shift(rows, w, h, dx, dy):
+def shift_rows(rows, w, h, dx, dy):
     out = [[0] * (4 * w) for _ in range(h)]
     for yy in range(h):
         sy = yy - dy
@@ -142,26 +150,35 @@ def shift(rows, w, h, dx, dy):
     return out
 
 
-def main():
-    name, gx, gy, work, outdir = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4], sys.argv[5]
-    w, h = 260, 340
-    dark_b = load(os.path.join(work, f"{name}_dark_black.png"), w, h)
-    dark_w = load(os.path.join(work, f"{name}_dark_white.png"), w, h)
-    lit_b = load(os.path.join(work, f"{name}_lit_black.png"), w, h)
-
+def compose(name, work, scale, suffix):
+    """The dark, lit and bloom layers of one size, not yet shifted."""
+    w, h = W * scale, H * scale
+    dark_b = load(os.path.join(work, f"{name}_dark_black{suffix}.png"), w, h)
+    dark_w = load(os.path.join(work, f"{name}_dark_white{suffix}.png"), w, h)
+    lit_b = load(os.path.join(work, f"{name}_lit_black{suffix}.png"), w, h)
     alpha = matte(dark_b, dark_w, w, h)
-    layers = {
+    return {
         "dark": layer(dark_b, alpha, w, h),
         "lit": layer(lit_b, alpha, w, h),
-        "bloom": bloom(dark_b, lit_b, w, h),
+        "bloom": bloom(dark_b, lit_b, w, h, scale),
     }
-    cx, cy = centroid(layers["bloom"], w, h)
-    dx, dy = int(round(gx * w - cx)), int(round(gy * h - cy))
-    print(f"{name}: glow centre ({cx:.1f}, {cy:.1f}), target ({gx * w:.1f}, {gy * h:.1f}), shift ({dx}, {dy})")
-    for kind, rows in layers.items():
-        if dx or dy:
-            rows = shift(rows, w, h, dx, dy)
-        pngio.write_rgba(os.path.join(outdir, f"{name}_{kind}.png"), w, h, rows)
+
+
+def main():
+    name, gx, gy, work, outdir = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4], sys.argv[5]
+    shift = None  # in 1x pixels, found on the 1x bloom
+    for scale, suffix in SCALES:
+        w, h = W * scale, H * scale
+        layers = compose(name, work, scale, suffix)
+        cx, cy = centroid(layers["bloom"], w, h)
+        if shift is None:
+            shift = int(round(gx * w - cx)), int(round(gy * h - cy))
+        dx, dy = scale * shift[0], scale * shift[1]
+        print(f"{name}{suffix}: glow centre ({cx:.1f}, {cy:.1f}), target ({gx * w:.1f}, {gy * h:.1f}), shift ({dx}, {dy})")
+        for kind, rows in layers.items():
+            if dx or dy:
+                rows = shift_rows(rows, w, h, dx, dy)
+            pngio.write_rgba(os.path.join(outdir, f"{name}_{kind}{suffix}.png"), w, h, rows)
 
 
 if __name__ == "__main__":
