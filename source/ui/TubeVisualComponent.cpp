@@ -152,10 +152,39 @@ struct Patch
         if (physical.isEmpty())
             return patch;
         patch.image = juce::Image (juce::Image::ARGB, physical.getWidth(), physical.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (patch.image);
-        g.addTransform (juce::AffineTransform::scale (scale).translated ((float) -physical.getX(), (float) -physical.getY()));
-        draw (g);
+        {
+            juce::Graphics g (patch.image);
+            g.addTransform (juce::AffineTransform::scale (scale).translated ((float) -physical.getX(), (float) -physical.getY()));
+            draw (g);
+        }
+        patch.cropToVisiblePixels();
         return patch;
+    }
+
+    // Transparent pixels change nothing when blended: they are left out.
+    void cropToVisiblePixels()
+    {
+        const auto visible = visibleBounds (image);
+        if (visible == image.getBounds())
+            return;
+        image = visible.isEmpty() ? juce::Image() : image.getClippedImage (visible).createCopy();
+        origin += visible.getPosition();
+    }
+
+    static juce::Rectangle<int> visibleBounds (const juce::Image& image)
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int left = pixels.width, right = 0, top = pixels.height, bottom = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x + 1);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y + 1);
+                }
+        return juce::Rectangle<int>::leftTopRightBottom (left, top, juce::jmax (left, right), juce::jmax (top, bottom));
     }
 
     juce::AffineTransform placement() const { return juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale); }
@@ -362,8 +391,8 @@ public:
     }
 
 private:
-    static constexpr float stepsPerUnit = 128.0f;
-    static constexpr size_t maxSizes = 24;
+    static constexpr float stepsPerUnit = 64.0f;
+    static constexpr size_t maxSizes = 16;
 
     Patch render (const Layers& layers, float overdrive) const
     {

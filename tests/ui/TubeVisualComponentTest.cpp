@@ -226,7 +226,8 @@ struct Glow
 TEST_F (TubeFixture, CachedLayersPaintWhatEveryGradientDrawnAnewPainted)
 {
     TubeVisualReference reference;
-    const Glow glows[] = { { 0.0f, 0.0f }, { 0.1f, 0.4f }, { 0.35f, 0.0f }, { 0.6f, 2.0f }, { 1.0f, 0.0f }, { 1.15f, 1.3f } };
+    // 0.75625 overdrives the bloom to halfway between two of the sizes it is kept at.
+    const Glow glows[] = { { 0.0f, 0.0f }, { 0.1f, 0.4f }, { 0.35f, 0.0f }, { 0.6f, 2.0f }, { 0.75625f, 0.0f }, { 1.0f, 0.0f }, { 1.15f, 1.3f } };
     Difference worst;
     juce::String worstCase;
     int cases = 0, casesDiffering = 0;

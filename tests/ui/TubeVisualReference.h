@@ -138,9 +138,10 @@ public:
                 const auto& tinted = getTintedBloom (tubeIndex, c1.withAlpha (1.0f));
                 const auto grown = imageBox.expanded (0.045f * e * iw, 0.035f * e * ih);
                 g.setOpacity (alpha (c1, 0.75f * e).getFloatAlpha());
-                g.drawImageTransformed (tinted,
-                                        juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(), grown.getHeight() / (float) tinted.getHeight())
-                                            .translated (grown.getX(), grown.getY()));
+                g.drawImageTransformed (
+                    tinted,
+                    juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(), grown.getHeight() / (float) tinted.getHeight())
+                        .translated (grown.getX(), grown.getY()));
 
                 const float rc = (0.16f * e + 0.24f) * iw;
                 fillRadial (g, alpha (c2, 0.32f * e), gx, gy, clear, gx + rc, gy + rc, { gx - rc, gy - rc, 2.0f * rc, 2.0f * rc }, true);
@@ -205,7 +206,8 @@ private:
     const ScaledLayers& getScaledLayers (const TubeVisualComponent& tube, juce::Rectangle<float> imageBox)
     {
         const int width = tube.getWidth(), height = tube.getHeight();
-        if (scaledLayers.tubeIndex == tube.getTubeIndex() && scaledLayers.box == imageBox && scaledLayers.dark.getBounds() == juce::Rectangle<int> (width, height))
+        if (scaledLayers.tubeIndex == tube.getTubeIndex() && scaledLayers.box == imageBox &&
+            scaledLayers.dark.getBounds() == juce::Rectangle<int> (width, height))
             return scaledLayers;
 
         const auto& source = images[(size_t) tube.getTubeIndex()];
