@@ -9,6 +9,7 @@
 #include "SpectrumAndCurveDisplay.h"
 #include "TubeLookAndFeel.h"
 #include "TubeVisualComponent.h"
+#include "TubeVisualReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,12 @@ void BM_SpectrumDisplayPaint (benchmark::State& state)
     display.setLookAndFeel (nullptr);
 }
 
+// The tube picture lit (brightness 1) at a physical pixel scale: arg 0 the tube, arg 1
+// the scale in percent (200: the 2x images), arg 2: 1 = the glow moves on every paint
+// as it does with music playing (the flicker's phase steps as on each tick, the
+// brightness wanders between 0.45 and 1.05), 0 = a steady glow. Arg 3: 1 = the paint
+// as it was before its layer caches (every gradient drawn, the reflection and
+// over-glow resampled on each paint), to compare.
 void BM_TubeVisualPaint (benchmark::State& state)
 {
     gui();
@@ -75,7 +82,29 @@ void BM_TubeVisualPaint (benchmark::State& state)
     tube.setTubeIndex ((int) state.range (0));
     tube.brightness = 1.0f;
     tube.oddBalance = 0.4f;
-    paintInto (state, tube, 190, 214);
+    tube.setBounds (0, 0, 190, 214);
+    const float scale = (float) state.range (1) / 100.0f;
+    const bool moving = state.range (2) != 0;
+    uitest::TubeVisualReference reference;
+    const bool old = state.range (3) != 0;
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (190 * scale), juce::roundToInt (214 * scale), true, juce::SoftwareImageType());
+    int tick = 0;
+    for (auto _ : state)
+    {
+        if (moving)
+        {
+            ++tick;
+            tube.animationPhase = std::fmod (0.085f * (float) tick, juce::MathConstants<float>::twoPi);
+            tube.brightness = 0.75f + 0.3f * std::sin (0.05f * (float) tick) * std::sin (0.31f * (float) tick);
+        }
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (old)
+            reference.paint (g, tube);
+        else
+            tube.paintEntireComponent (g, false);
+    }
 }
 
 // One full repaint of the editor window, children included, after it has settled on live audio.
@@ -197,7 +226,10 @@ BENCHMARK (BM_EditorTickOnScreen)->Arg (1)->Arg (0)->Unit (benchmark::kMicroseco
 BENCHMARK (BM_EditorPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumDisplayPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_TubeVisualPaint)->DenseRange (0, 6)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TubeVisualPaint)
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, 6, 1), { 100, 200 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "tube", "scale", "moving", "old" })
+    ->Unit (benchmark::kMicrosecond);
 
 } // namespace
 

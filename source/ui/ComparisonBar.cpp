@@ -38,12 +38,28 @@ ComparisonBar::ComparisonBar (VelloranAudioProcessor& p)
     // The buttons show the processor's state (refresh); a click asks for a change.
     for (auto* button : { &slotAButton, &slotBButton, &deltaButton })
         button->setClickingTogglesState (false);
-    slotAButton.onClick = [this] { processor.selectSlot (CompareSlots::Slot::a); refresh(); };
-    slotBButton.onClick = [this] { processor.selectSlot (CompareSlots::Slot::b); refresh(); };
-    copyButton.onClick = [this] { processor.copyActiveSlotToOther(); refresh(); };
+    slotAButton.onClick = [this]
+    {
+        processor.selectSlot (CompareSlots::Slot::a);
+        refresh();
+    };
+    slotBButton.onClick = [this]
+    {
+        processor.selectSlot (CompareSlots::Slot::b);
+        refresh();
+    };
+    copyButton.onClick = [this]
+    {
+        processor.copyActiveSlotToOther();
+        refresh();
+    };
     undoButton.onClick = [this] { undo(); };
     redoButton.onClick = [this] { redo(); };
-    deltaButton.onClick = [this] { processor.setDeltaMonitorOn (! processor.isDeltaMonitorOn()); refresh(); };
+    deltaButton.onClick = [this]
+    {
+        processor.setDeltaMonitorOn (! processor.isDeltaMonitorOn());
+        refresh();
+    };
     refresh();
 }
 
@@ -64,7 +80,7 @@ void ComparisonBar::refresh()
     const bool onA = processor.getActiveSlot() == CompareSlots::Slot::a;
     slotAButton.setToggleState (onA, juce::dontSendNotification);
     slotBButton.setToggleState (! onA, juce::dontSendNotification);
-    copyButton.setButtonText (juce::CharPointer_UTF8 (onA ? "A\xe2\x86\x92" "B" : "B\xe2\x86\x92" "A"));
+    copyButton.setButtonText (juce::CharPointer_UTF8 (onA ? "A\xe2\x86\x92\x42" : "B\xe2\x86\x92\x41"));
 
     auto& history = processor.getUndoHistory();
     undoButton.setEnabled (history.canUndo());

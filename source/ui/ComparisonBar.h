@@ -29,7 +29,7 @@ private:
     VelloranAudioProcessor& processor;
     juce::ToggleButton slotAButton { "A" };
     juce::ToggleButton slotBButton { "B" };
-    juce::TextButton copyButton { juce::CharPointer_UTF8 ("A\xe2\x86\x92" "B") };
+    juce::TextButton copyButton { juce::CharPointer_UTF8 ("A\xe2\x86\x92\x42") };
     juce::TextButton undoButton { juce::CharPointer_UTF8 ("\xe2\x86\xb6") };
     juce::TextButton redoButton { juce::CharPointer_UTF8 ("\xe2\x86\xb7") };
     juce::ToggleButton deltaButton { juce::CharPointer_UTF8 ("\xce\x94") };

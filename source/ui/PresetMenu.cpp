@@ -24,7 +24,8 @@ void PresetMenu::fill (juce::PopupMenu& menu)
         menu.addItem (juce::PopupMenu::Item (presets[i].name).setID ((int) i + 1).setAction ([this, index = (int) i] { chooseFactoryVoicing (index); }));
 
     menu.addSeparator();
-    menu.addItem (juce::PopupMenu::Item ("Save preset...").setAction ([this] { askForName ("Save preset", {}, [this] (const juce::String& name) { saveAs (name); }); }));
+    menu.addItem (
+        juce::PopupMenu::Item ("Save preset...").setAction ([this] { askForName ("Save preset", {}, [this] (const juce::String& name) { saveAs (name); }); }));
 
     const auto entries = store.list();
     if (entries.empty())
@@ -36,18 +37,21 @@ void PresetMenu::fill (juce::PopupMenu& menu)
     {
         const auto label = entry.isUsable() ? entry.name : entry.name + "  (" + entry.problem + ")";
         menu.addItem (juce::PopupMenu::Item (label).setEnabled (entry.isUsable()).setAction ([this, entry] { load (entry); }));
-        renameMenu.addItem (juce::PopupMenu::Item (entry.name).setAction ([this, name = entry.name] {
-            askForName ("Rename preset", name, [this, name] (const juce::String& newName) { rename (name, newName); });
-        }));
+        renameMenu.addItem (juce::PopupMenu::Item (entry.name)
+                                .setAction ([this, name = entry.name]
+                                            { askForName ("Rename preset", name, [this, name] (const juce::String& newName) { rename (name, newName); }); }));
         deleteMenu.addItem (juce::PopupMenu::Item (entry.name).setAction ([this, name = entry.name] { remove (name); }));
     }
     menu.addSeparator();
     menu.addSubMenu ("Rename", renameMenu);
     menu.addSubMenu ("Delete", deleteMenu);
-    menu.addItem (juce::PopupMenu::Item ("Show folder").setAction ([this] {
-        store.getFolder().createDirectory();
-        store.getFolder().startAsProcess();
-    }));
+    menu.addItem (juce::PopupMenu::Item ("Show folder")
+                      .setAction (
+                          [this]
+                          {
+                              store.getFolder().createDirectory();
+                              store.getFolder().startAsProcess();
+                          }));
 }
 
 void PresetMenu::load (const UserPresetStore::Entry& entry)
@@ -69,13 +73,15 @@ void PresetMenu::saveAs (const juce::String& typedName)
     }
 
     const auto name = UserPresetStore::nameFor (typedName);
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace preset?", "A preset named \"" + name + "\" exists. Replace it?",
-                                        "Replace", "Cancel", nullptr, juce::ModalCallbackFunction::create ([this, typedName, text] (int result) {
-                                            if (result != 0)
-                                                if (const auto outcome = store.save (typedName, text, UserPresetStore::Existing::replace);
-                                                    outcome != UserPresetStore::Outcome::done)
-                                                    tell ("Preset not saved", describe (outcome, typedName));
-                                        }));
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Replace preset?", "A preset named \"" + name + "\" exists. Replace it?", "Replace", "Cancel", nullptr,
+        juce::ModalCallbackFunction::create (
+            [this, typedName, text] (int result)
+            {
+                if (result != 0)
+                    if (const auto outcome = store.save (typedName, text, UserPresetStore::Existing::replace); outcome != UserPresetStore::Outcome::done)
+                        tell ("Preset not saved", describe (outcome, typedName));
+            }));
 }
 
 void PresetMenu::rename (const juce::String& name, const juce::String& newTypedName)
@@ -88,10 +94,13 @@ void PresetMenu::rename (const juce::String& name, const juce::String& newTypedN
 void PresetMenu::remove (const juce::String& name)
 {
     juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete preset?", "Delete the preset \"" + name + "\"?", "Delete", "Cancel",
-                                        nullptr, juce::ModalCallbackFunction::create ([this, name] (int result) {
-                                            if (result != 0 && store.remove (name) != UserPresetStore::Outcome::done)
-                                                tell ("Preset not deleted", "\"" + name + "\" could not be deleted.");
-                                        }));
+                                        nullptr,
+                                        juce::ModalCallbackFunction::create (
+                                            [this, name] (int result)
+                                            {
+                                                if (result != 0 && store.remove (name) != UserPresetStore::Outcome::done)
+                                                    tell ("Preset not deleted", "\"" + name + "\" could not be deleted.");
+                                            }));
 }
 
 void PresetMenu::askForName (const juce::String& title, const juce::String& initial, std::function<void (const juce::String&)> then)
@@ -100,10 +109,13 @@ void PresetMenu::askForName (const juce::String& title, const juce::String& init
     window->addTextEditor ("name", initial);
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, then] (int result) {
-                                 if (result != 0)
-                                     then (window->getTextEditorContents ("name"));
-                             }),
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [window, then] (int result)
+                                 {
+                                     if (result != 0)
+                                         then (window->getTextEditorContents ("name"));
+                                 }),
                              true);
 }
 

@@ -31,7 +31,7 @@ struct ImageResource
     int size;
 };
 
-// dark, lit, bloom of each model, in model order.
+// dark, lit, bloom of each model, in model order: 260 x 340, and the same at 520 x 680.
 const std::array<std::array<ImageResource, 3>, 7> imageResources { {
     { { { BinaryData::tube_300b_dark_png, BinaryData::tube_300b_dark_pngSize },
         { BinaryData::tube_300b_lit_png, BinaryData::tube_300b_lit_pngSize },
@@ -55,22 +55,383 @@ const std::array<std::array<ImageResource, 3>, 7> imageResources { {
         { BinaryData::tube_6sn7_lit_png, BinaryData::tube_6sn7_lit_pngSize },
         { BinaryData::tube_6sn7_bloom_png, BinaryData::tube_6sn7_bloom_pngSize } } },
 } };
+const std::array<std::array<ImageResource, 3>, 7> imageResources2x { {
+    { { { BinaryData::tube_300b_dark_2x_png, BinaryData::tube_300b_dark_2x_pngSize },
+        { BinaryData::tube_300b_lit_2x_png, BinaryData::tube_300b_lit_2x_pngSize },
+        { BinaryData::tube_300b_bloom_2x_png, BinaryData::tube_300b_bloom_2x_pngSize } } },
+    { { { BinaryData::tube_el34_dark_2x_png, BinaryData::tube_el34_dark_2x_pngSize },
+        { BinaryData::tube_el34_lit_2x_png, BinaryData::tube_el34_lit_2x_pngSize },
+        { BinaryData::tube_el34_bloom_2x_png, BinaryData::tube_el34_bloom_2x_pngSize } } },
+    { { { BinaryData::tube_kt88_dark_2x_png, BinaryData::tube_kt88_dark_2x_pngSize },
+        { BinaryData::tube_kt88_lit_2x_png, BinaryData::tube_kt88_lit_2x_pngSize },
+        { BinaryData::tube_kt88_bloom_2x_png, BinaryData::tube_kt88_bloom_2x_pngSize } } },
+    { { { BinaryData::tube_12ax7_dark_2x_png, BinaryData::tube_12ax7_dark_2x_pngSize },
+        { BinaryData::tube_12ax7_lit_2x_png, BinaryData::tube_12ax7_lit_2x_pngSize },
+        { BinaryData::tube_12ax7_bloom_2x_png, BinaryData::tube_12ax7_bloom_2x_pngSize } } },
+    { { { BinaryData::tube_2a3_dark_2x_png, BinaryData::tube_2a3_dark_2x_pngSize },
+        { BinaryData::tube_2a3_lit_2x_png, BinaryData::tube_2a3_lit_2x_pngSize },
+        { BinaryData::tube_2a3_bloom_2x_png, BinaryData::tube_2a3_bloom_2x_pngSize } } },
+    { { { BinaryData::tube_6l6gc_dark_2x_png, BinaryData::tube_6l6gc_dark_2x_pngSize },
+        { BinaryData::tube_6l6gc_lit_2x_png, BinaryData::tube_6l6gc_lit_2x_pngSize },
+        { BinaryData::tube_6l6gc_bloom_2x_png, BinaryData::tube_6l6gc_bloom_2x_pngSize } } },
+    { { { BinaryData::tube_6sn7_dark_2x_png, BinaryData::tube_6sn7_dark_2x_pngSize },
+        { BinaryData::tube_6sn7_lit_2x_png, BinaryData::tube_6sn7_lit_2x_pngSize },
+        { BinaryData::tube_6sn7_bloom_2x_png, BinaryData::tube_6sn7_bloom_2x_pngSize } } },
+} };
 
 juce::Image load (const ImageResource& r)
 {
     return juce::ImageCache::getFromMemory (r.data, r.size);
 }
 
-void fillRadial (juce::Graphics& g, juce::Colour inner, float cx, float cy, juce::Colour outer, float ex, float ey, juce::Rectangle<float> ellipseOrArea,
-                 bool ellipse)
+// Where the parts of the picture sit at a size, in component coordinates.
+struct Layout
 {
-    g.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, ex, ey, true));
-    if (ellipse)
-        g.fillEllipse (ellipseOrArea);
-    else
-        g.fillRect (ellipseOrArea);
+    float width, height, cx;
+    juce::Rectangle<float> header, imageBox;
+    juce::Point<float> glowCentre;
+
+    Layout (float w, float h, const TubeMeta& meta)
+        : width (w),
+          height (h),
+          cx (0.5f * w)
+    {
+        // The header, the image box standing on the floor line, the floor strip below.
+        const float hT = juce::jmin (juce::jmax (h - 12.0f, 0.0f), 14.0f);
+        header = { 6.0f, 6.0f, juce::jmax (w - 12.0f, 0.0f), hT };
+        const float available = juce::jmax ((h - 38.0f) - (6.0f + hT) + 4.0f, 40.0f);
+        const bool widthLimited = 0.7647059f * available > w - 10.0f;
+        const float iw = widthLimited ? w - 10.0f : 0.7647059f * available;
+        const float ih = widthLimited ? (w - 10.0f) / 0.7647059f : available;
+        imageBox = { cx - 0.5f * iw, (h - 38.0f) - ih + 4.0f, iw, ih };
+        glowCentre = { imageBox.getX() + meta.glowX * iw, imageBox.getY() + meta.glowY * ih };
+    }
+
+    juce::Rectangle<float> bounds() const { return { width, height }; }
+    juce::Rectangle<float> floorStrip() const { return { 0.0f, height - 40.0f, width, 40.0f }; }
+    juce::Rectangle<float> nameBox() const { return { 8.0f, height - 36.0f, juce::jmax (width - 16.0f, 0.0f), 16.0f }; }
+    juce::Rectangle<float> topologyBox() const { return nameBox().translated (0.0f, 16.0f); }
+    juce::Rectangle<float> socket() const { return { cx - 0.34f * imageBox.getWidth(), height - 41.5f, 0.68f * imageBox.getWidth(), 9.0f }; }
+    juce::Point<float> floorGlowCentre() const { return { cx, height - 34.0f }; }
+};
+
+// The glow one paint shows, from the state the editor's timer set.
+struct Glow
+{
+    float flickered;           // up to 1.15
+    float level;               // limited to 1: for alphas and sizes
+    juce::Colour colour, core; // amber towards orange-red as the odd share grows; the hotter core
+
+    Glow (float brightness, float animationPhase, float oddBalance)
+        : flickered (tubeGlow::flickeredBrightness (brightness, animationPhase)),
+          level (juce::jmin (flickered, 1.0f)),
+          colour (tubeGlow::glowColour (oddBalance)),
+          core (colour.interpolatedWith (juce::Colour (0xfffff2cc), 0.55f))
+    {
+    }
+
+    bool hasHalos() const { return flickered > 0.02f; }
+
+    // How far the bloom is overdriven: 0 up to a flickered glow of 0.35.
+    float overdrive() const { return flickered > 0.35f ? juce::jmin (1.25f * (flickered - 0.35f), 0.95f) : 0.0f; }
+};
+
+// Part of the picture drawn once at a physical pixel scale; drawn back, its pixels
+// land one to one on the physical pixels, so it is blended without resampling.
+struct Patch
+{
+    juce::Image image;
+    juce::Point<int> origin; // in physical pixels of the component
+    float scale = 1.0f;
+
+    template <typename Drawing>
+    static Patch render (juce::Rectangle<float> area, float scale, Drawing&& draw)
+    {
+        const auto physical = (area * scale).getSmallestIntegerContainer();
+        Patch patch { {}, physical.getPosition(), scale };
+        if (physical.isEmpty())
+            return patch;
+        patch.image = juce::Image (juce::Image::ARGB, physical.getWidth(), physical.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (patch.image);
+            g.addTransform (juce::AffineTransform::scale (scale).translated ((float) -physical.getX(), (float) -physical.getY()));
+            draw (g);
+        }
+        patch.cropToVisiblePixels();
+        return patch;
+    }
+
+    // Transparent pixels change nothing when blended: they are left out.
+    void cropToVisiblePixels()
+    {
+        const auto visible = visibleBounds (image);
+        if (visible == image.getBounds())
+            return;
+        image = visible.isEmpty() ? juce::Image() : image.getClippedImage (visible).createCopy();
+        origin += visible.getPosition();
+    }
+
+    static juce::Rectangle<int> visibleBounds (const juce::Image& image)
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int left = pixels.width, right = 0, top = pixels.height, bottom = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x + 1);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y + 1);
+                }
+        return juce::Rectangle<int>::leftTopRightBottom (left, top, juce::jmax (left, right), juce::jmax (top, bottom));
+    }
+
+    juce::AffineTransform placement() const { return juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale); }
+
+    void draw (juce::Graphics& g, float opacity = 1.0f) const
+    {
+        if (! image.isValid())
+            return;
+        g.setOpacity (opacity);
+        g.drawImageTransformed (image, placement());
+    }
+};
+
+void fillRadial (juce::Graphics& g, juce::Colour inner, juce::Point<float> centre, juce::Colour outer, juce::Point<float> edge, juce::Rectangle<float> ellipse)
+{
+    g.setGradientFill (juce::ColourGradient (inner, centre, outer, edge, true));
+    g.fillEllipse (ellipse);
 }
-}
+
+// A radial gradient from a colour at a centre to transparent at a radius, drawn
+// exactly as the software renderer draws one (its lookup table of up to 256 steps,
+// read at each pixel's centre) but for any radius and colour without a square root
+// per pixel: the distances from the centre to the physical pixels are measured once.
+class RadialRamp
+{
+public:
+    RadialRamp (juce::Rectangle<float> area, juce::Point<float> centre, float scale)
+        : physical ((area * scale).getSmallestIntegerContainer()),
+          scale (scale),
+          distances ((size_t) physical.getWidth() * (size_t) physical.getHeight()),
+          pixels (juce::Image::ARGB, juce::jmax (1, physical.getWidth()), juce::jmax (1, physical.getHeight()), true, juce::SoftwareImageType())
+    {
+        const auto c = centre * scale;
+        auto* d = distances.data();
+        for (int y = physical.getY(); y < physical.getBottom(); ++y)
+            for (int x = physical.getX(); x < physical.getRight(); ++x)
+                *d++ = (float) std::hypot (x + 0.5 - c.x, y + 0.5 - c.y);
+    }
+
+    // Fills `area` (an ellipse, if asked), in component coordinates, with the gradient.
+    void fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse)
+    {
+        const auto box = (area * scale).getSmallestIntegerContainer().getIntersection (physical);
+        if (box.isEmpty() || radius <= 0.0f)
+            return;
+
+        writeRamp (box - physical.getPosition(), colour, radius * scale);
+
+        juce::Graphics::ScopedSaveState state (g);
+        if (ellipse)
+        {
+            juce::Path shape;
+            shape.addEllipse (area);
+            g.reduceClipRegion (shape);
+        }
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (pixels.getClippedImage (box - physical.getPosition()),
+                                juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
+    }
+
+private:
+    void writeRamp (juce::Rectangle<int> box, juce::Colour colour, float radius)
+    {
+        const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { radius, 0.0f }, true);
+        juce::HeapBlock<juce::PixelARGB> table;
+        const int last = gradient.createLookupTable ({}, table) - 1;
+        const float toStep = (float) last / radius;
+
+        juce::Image::BitmapData target (pixels, box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < box.getHeight(); ++y)
+        {
+            const float* d = distances.data() + (size_t) (box.getY() + y) * (size_t) physical.getWidth() + (size_t) box.getX();
+            auto* line = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
+            for (int x = 0; x < box.getWidth(); ++x)
+                line[x] = table[d[x] >= radius ? last : juce::jmin (last, (int) (d[x] * toStep + 0.5f))];
+        }
+    }
+
+    juce::Rectangle<int> physical;
+    float scale;
+    std::vector<float> distances;
+    juce::Image pixels;
+};
+} // namespace
+
+class TubeVisualComponent::Layers
+{
+public:
+    Layers (const TubeImages& source, int tube, juce::Rectangle<int> size, float scale)
+        : tubeIndex (tube),
+          size (size),
+          scale (scale),
+          meta (kMeta[(size_t) tube]),
+          layout ((float) size.getWidth(), (float) size.getHeight(), meta),
+          glowRamp (layout.bounds(), layout.glowCentre, scale),
+          floorRamp (layout.floorStrip(), layout.floorGlowCentre(), scale)
+    {
+        const auto W = layout.width, H = layout.height, cx = layout.cx;
+        outline.addRoundedRectangle (0.0f, 0.0f, W, H, 10.0f);
+        juce::Path rim;
+        rim.addRoundedRectangle (0.6f, 0.6f, juce::jmax (W - 1.2f, 0.0f), juce::jmax (H - 1.2f, 0.0f), 10.0f);
+        juce::PathStrokeType (1.3f).createStrokedPath (border, rim, {}, scale);
+        juce::Path socketRim;
+        socketRim.addEllipse (layout.socket());
+        juce::PathStrokeType (0.9f).createStrokedPath (socketOutline, socketRim, {}, scale);
+
+        background = Patch::render (layout.bounds(), scale,
+                                    [&] (juce::Graphics& g)
+                                    {
+                                        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0b0a0e), cx, 0.0f, juce::Colour (0xff050407), cx, H, false));
+                                        g.fillRect (layout.bounds());
+                                    });
+        floor = Patch::render (layout.floorStrip(), scale,
+                               [&] (juce::Graphics& g)
+                               {
+                                   g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b1822), cx, H - 38.0f, juce::Colour (0xff0b0a0e), cx, H, false));
+                                   g.fillRect (layout.floorStrip());
+                               });
+
+        const auto box = layout.imageBox;
+        const auto layer = [&] (const juce::Image& image)
+        {
+            return Patch::render (box, scale,
+                                  [&] (juce::Graphics& g)
+                                  {
+                                      if (image.isValid())
+                                      {
+                                          g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                                          g.drawImage (image, box, juce::RectanglePlacement::stretchToFit);
+                                      }
+                                  });
+        };
+        dark = layer (source.dark);
+        lit = layer (source.lit);
+        bloom = layer (source.bloom);
+
+        // The glow mirrored in the floor, squeezed to 42 % below the separator.
+        if (source.bloom.isValid())
+            reflection = Patch::render (layout.floorStrip(), scale,
+                                        [&] (juce::Graphics& g)
+                                        {
+                                            g.reduceClipRegion (0, juce::roundToInt (H - 40.0f), juce::roundToInt (W), 40);
+                                            g.addTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, -0.42f, 1.42f * (H - 38.0f) + 2.0f));
+                                            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                                            g.drawImage (source.bloom, box, juce::RectanglePlacement::stretchToFit);
+                                        });
+
+        // The power tubes' blue glow at its strongest; its shape never changes.
+        if (meta.hasBlueGlow)
+        {
+            const float r3 = 0.65f * box.getWidth();
+            const auto centre = box.getCentre();
+            const auto disc = juce::Rectangle<float> (2.0f * r3, 2.0f * r3).withCentre (centre);
+            blueGlow =
+                Patch::render (disc.getIntersection (layout.bounds()), scale,
+                               [&] (juce::Graphics& g) {
+                                   fillRadial (g, blue.withAlpha (blueGlowAlpha), centre, blue.withAlpha ((juce::uint8) 0), centre.translated (r3, 0.0f), disc);
+                               });
+        }
+    }
+
+    bool isFor (int tube, juce::Rectangle<int> componentSize, float physicalScale) const
+    {
+        return tube == tubeIndex && componentSize == size && physicalScale == scale;
+    }
+
+    const juce::Colour blue { 0xff4da6ff };
+    const juce::uint8 blueGlowAlpha = 61; // its strongest, 0.24
+
+    const int tubeIndex;
+    const juce::Rectangle<int> size;
+    const float scale;
+    const TubeMeta& meta;
+    const Layout layout;
+    juce::Path outline, border, socketOutline;
+    Patch background, floor, reflection, blueGlow, dark, lit, bloom;
+    RadialRamp glowRamp, floorRamp;
+};
+
+// The bloom flooded with the glow colour and grown as the glow overdrives, drawn at
+// the sizes it was last shown at: its growth is rounded to a step that moves its
+// pixels by less than one 8-bit level, so a few sizes serve a whole flicker.
+class TubeVisualComponent::OverGlow
+{
+public:
+    const Patch& get (const Layers& layers, const juce::Image& bloom, juce::Colour colour, float overdrive)
+    {
+        if (colour != tintColour || ! tinted.isValid())
+        {
+            tintColour = colour;
+            sizes.clear();
+            tinted = tint (bloom, colour);
+        }
+
+        const int step = juce::roundToInt (overdrive * stepsPerUnit);
+        for (auto& size : sizes)
+            if (size.step == step)
+                return size.patch;
+
+        if (sizes.size() >= maxSizes)
+            sizes.erase (sizes.begin());
+        sizes.push_back ({ step, render (layers, (float) step / stepsPerUnit) });
+        return sizes.back().patch;
+    }
+
+private:
+    static constexpr float stepsPerUnit = 64.0f;
+    static constexpr size_t maxSizes = 16;
+
+    Patch render (const Layers& layers, float overdrive) const
+    {
+        const auto box = layers.layout.imageBox;
+        const auto grown = box.expanded (0.045f * overdrive * box.getWidth(), 0.035f * overdrive * box.getHeight());
+        return Patch::render (grown, layers.scale,
+                              [&] (juce::Graphics& g)
+                              {
+                                  g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                                  g.drawImageTransformed (tinted,
+                                                          juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(),
+                                                                                        grown.getHeight() / (float) tinted.getHeight())
+                                                              .translated (grown.getX(), grown.getY()));
+                              });
+    }
+
+    // The bloom's shape in one colour: the same as filling its alpha channel with the
+    // colour, without building a clip mask from it.
+    static juce::Image tint (const juce::Image& bloom, juce::Colour colour)
+    {
+        juce::Image tinted (juce::Image::ARGB, bloom.getWidth(), bloom.getHeight(), true, juce::SoftwareImageType());
+        const juce::Image::BitmapData source (bloom, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData target (tinted, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < bloom.getHeight(); ++y)
+            for (int x = 0; x < bloom.getWidth(); ++x)
+                target.setPixelColour (x, y, colour.withAlpha (source.getPixelColour (x, y).getAlpha()));
+        return tinted;
+    }
+
+    struct Size
+    {
+        int step;
+        Patch patch;
+    };
+
+    juce::Colour tintColour;
+    juce::Image tinted;
+    std::vector<Size> sizes;
+};
 
 TubeVisualComponent::TubeVisualComponent()
 {
@@ -101,44 +462,27 @@ void TubeVisualComponent::setTubeIndex (int index)
     repaint();
 }
 
-const TubeVisualComponent::ScaledLayers& TubeVisualComponent::getScaledLayers (juce::Rectangle<float> imageBox) const
+const TubeVisualComponent::TubeImages& TubeVisualComponent::getImages (bool twiceTheSize)
 {
-    if (scaledLayers.tubeIndex == tubeIndex && scaledLayers.box == imageBox && scaledLayers.dark.getBounds() == getLocalBounds().withZeroOrigin())
-        return scaledLayers;
+    const auto m = (size_t) tubeIndex;
+    if (! twiceTheSize)
+        return images[m];
 
-    const auto& source = images[(size_t) tubeIndex];
-    const auto scale = [&] (const juce::Image& layer)
-    {
-        if (! layer.isValid() || getWidth() <= 0 || getHeight() <= 0)
-            return juce::Image();
-        juce::Image scaled (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (scaled);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (layer, imageBox, juce::RectanglePlacement::stretchToFit);
-        return scaled;
-    };
-
-    scaledLayers = { tubeIndex, imageBox, scale (source.dark), scale (source.lit), scale (source.bloom) };
-    return scaledLayers;
+    auto& set = images2x[m];
+    if (! set.dark.isValid())
+        set = { load (imageResources2x[m][0]), load (imageResources2x[m][1]), load (imageResources2x[m][2]) };
+    return set;
 }
 
-const juce::Image& TubeVisualComponent::getTintedBloom (juce::Colour colour) const
+TubeVisualComponent::Layers& TubeVisualComponent::getLayers (float scale)
 {
-    if (tintedBloom.tubeIndex == tubeIndex && tintedBloom.colour == colour)
-        return tintedBloom.image;
-
-    const auto& bloom = images[(size_t) tubeIndex].bloom;
-    juce::Image tinted (juce::Image::ARGB, bloom.getWidth(), bloom.getHeight(), true, juce::SoftwareImageType());
+    if (layers == nullptr || ! layers->isFor (tubeIndex, getLocalBounds(), scale))
     {
-        const juce::Image::BitmapData source (bloom, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData target (tinted, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < bloom.getHeight(); ++y)
-            for (int x = 0; x < bloom.getWidth(); ++x)
-                target.setPixelColour (x, y, colour.withAlpha (source.getPixelColour (x, y).getAlpha()));
+        layers.reset(); // the old layers go before the new ones are drawn
+        layers = std::make_unique<Layers> (getImages (scale > 1.0f), tubeIndex, getLocalBounds(), scale);
+        overGlow = std::make_unique<OverGlow>();
     }
-
-    tintedBloom = { tubeIndex, colour, tinted };
-    return tintedBloom.image;
+    return *layers;
 }
 
 namespace
@@ -176,138 +520,79 @@ void TubeVisualComponent::mouseUp (const juce::MouseEvent& e)
 
 void TubeVisualComponent::paint (juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
-    const float cx = 0.5f * W;
-
-    // Glow with a slow, irregular flicker.
-    const float G = tubeGlow::flickeredBrightness (brightness, animationPhase);
-    const float glow = juce::jmin (G, 1.0f);
-    const auto& meta = kMeta[(size_t) tubeIndex];
-    const auto& layers = images[(size_t) tubeIndex];
-
-    // Amber towards orange-red as the odd share grows; c2 is the hotter core.
-    const auto c1 = tubeGlow::glowColour (oddBalance);
-    shownGlow = { G, c1, poweredOff };
-    const auto c2 = c1.interpolatedWith (juce::Colour (0xfffff2cc), 0.55f);
-    const auto clear = c1.withAlpha ((juce::uint8) 0);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& parts = getLayers (scale);
+    const auto& layout = parts.layout;
+    const Glow glow (brightness, animationPhase, oddBalance);
+    shownGlow = { glow.flickered, glow.colour, poweredOff };
+    const float W = layout.width, H = layout.height, cx = layout.cx;
+    const auto box = layout.imageBox;
+    const auto glowCentre = layout.glowCentre;
 
     {
         juce::Graphics::ScopedSaveState clipState (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (0.0f, 0.0f, W, H, 10.0f);
-        g.reduceClipRegion (clip);
+        g.reduceClipRegion (parts.outline);
+        parts.background.draw (g);
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0b0a0e), cx, 0.0f, juce::Colour (0xff050407), cx, H, false));
-        g.fillRect (0.0f, 0.0f, W, H);
-
-        // Layout: header, the image box standing on the floor line, the floor strip.
-        const float hT = juce::jmin (juce::jmax (H - 12.0f, 0.0f), 14.0f);
-        const juce::Rectangle<float> header (6.0f, 6.0f, juce::jmax (W - 12.0f, 0.0f), hT);
-        const float available = juce::jmax ((H - 38.0f) - (6.0f + hT) + 4.0f, 40.0f);
-        const bool widthLimited = 0.7647059f * available > W - 10.0f;
-        const float iw = widthLimited ? W - 10.0f : 0.7647059f * available;
-        const float ih = widthLimited ? (W - 10.0f) / 0.7647059f : available;
-        const juce::Rectangle<float> imageBox (cx - 0.5f * iw, (H - 38.0f) - ih + 4.0f, iw, ih);
-        const float gx = imageBox.getX() + meta.glowX * iw;
-        const float gy = imageBox.getY() + meta.glowY * ih;
-
-        if (G > 0.02f)
+        if (glow.hasHalos())
         {
-            const float r1 = (0.36f * glow + 0.58f) * juce::jmax (W, H);
-            fillRadial (g, alpha (c1, 0.46f * glow), gx, gy, clear, gx + r1, gy + 0.85f * r1, { 0.0f, 0.0f, W, H }, false);
-
-            const float r2 = (0.25f * glow + 0.48f) * iw;
-            fillRadial (g, alpha (c2, 0.38f * glow), gx, gy, clear, gx + r2, gy + r2, { gx - r2, gy - r2, 2.0f * r2, 2.0f * r2 }, true);
-
-            if (meta.hasBlueGlow && glow > 0.32f)
-            {
-                const float a = 0.24f * (glow - 0.32f) / 0.68f;
-                const float r3 = 0.65f * iw;
-                const auto centre = imageBox.getCentre();
-                const juce::Colour blue (0xff4da6ff);
-                fillRadial (g, alpha (blue, a), centre.x, centre.y, blue.withAlpha ((juce::uint8) 0), centre.x + r3, centre.y,
-                            { centre.x - r3, centre.y - r3, 2.0f * r3, 2.0f * r3 }, true);
-            }
+            // Ambient and inner glow around the filament, and the power tubes' blue glow.
+            const float r1 = (0.36f * glow.level + 0.58f) * juce::jmax (W, H);
+            parts.glowRamp.fill (g, alpha (glow.colour, 0.46f * glow.level), std::hypot (r1, 0.85f * r1), layout.bounds(), false);
+            const float r2 = (0.25f * glow.level + 0.48f) * box.getWidth();
+            parts.glowRamp.fill (g, alpha (glow.core, 0.38f * glow.level), juce::MathConstants<float>::sqrt2 * r2,
+                                 juce::Rectangle<float> (2.0f * r2, 2.0f * r2).withCentre (glowCentre), true);
+            if (parts.meta.hasBlueGlow && glow.level > 0.32f)
+                parts.blueGlow.draw (g, (float) alpha (parts.blue, 0.24f * (glow.level - 0.32f) / 0.68f).getAlpha() / (float) parts.blueGlowAlpha);
         }
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b1822), cx, H - 38.0f, juce::Colour (0xff0b0a0e), cx, H, false));
-        g.fillRect (0.0f, H - 40.0f, W, 40.0f);
-
-        g.setColour (Palette::panelBorder.interpolatedWith (c1, 0.55f * glow).withAlpha ((juce::uint8) 0xa6));
+        parts.floor.draw (g);
+        g.setColour (Palette::panelBorder.interpolatedWith (glow.colour, 0.55f * glow.level).withAlpha ((juce::uint8) 0xa6));
         g.drawHorizontalLine (juce::roundToInt (H - 38.0f), 4.0f, W - 4.0f);
 
-        if (G > 0.02f)
+        if (glow.hasHalos())
         {
-            const float rw = (0.32f * glow + 0.62f) * W, rh = 12.0f * glow + 26.0f;
-            fillRadial (g, alpha (c1, 0.42f * glow), cx, H - 34.0f, clear, cx + 0.5f * rw, H - 38.0f + rh, { cx - 0.5f * rw, H - 40.0f, rw, rh }, true);
-
-            if (layers.bloom.isValid())
-            {
-                // The glow mirrored in the floor, squeezed to 42 % below the separator.
-                juce::Graphics::ScopedSaveState reflectionState (g);
-                g.reduceClipRegion (0, juce::roundToInt (H - 40.0f), juce::roundToInt (W), 40);
-                g.addTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, -0.42f, 1.42f * (H - 38.0f) + 2.0f));
-                g.setOpacity (0.45f * glow);
-                g.drawImage (layers.bloom, imageBox, juce::RectanglePlacement::stretchToFit);
-            }
+            const float rw = (0.32f * glow.level + 0.62f) * W, rh = 12.0f * glow.level + 26.0f;
+            parts.floorRamp.fill (g, alpha (glow.colour, 0.42f * glow.level), std::hypot (0.5f * rw, rh - 4.0f), { cx - 0.5f * rw, H - 40.0f, rw, rh }, true);
+            parts.reflection.draw (g, 0.45f * glow.level);
         }
 
-        const juce::Rectangle<float> socket (cx - 0.34f * iw, H - 41.5f, 0.68f * iw, 9.0f);
         g.setColour (juce::Colour (0xcc050407));
-        g.fillEllipse (socket);
-        g.setColour (juce::Colour (0x33ffffff).interpolatedWith (c1, 0.35f * glow));
-        g.drawEllipse (socket, 0.9f);
+        g.fillEllipse (layout.socket());
+        g.setColour (juce::Colour (0x33ffffff).interpolatedWith (glow.colour, 0.35f * glow.level));
+        g.fillPath (parts.socketOutline);
 
-        // Tube layers, stretched into the image box at high quality (resampled once, see getScaledLayers).
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const auto& scaled = getScaledLayers (imageBox);
-        if (scaled.dark.isValid())
-        {
-            g.setOpacity (1.0f);
-            g.drawImageAt (scaled.dark, 0, 0);
-        }
-        if (scaled.lit.isValid() && G > 0.01f)
-        {
-            g.setOpacity (juce::jmin (1.12f * std::pow (glow, 0.78f), 1.0f));
-            g.drawImageAt (scaled.lit, 0, 0);
-        }
-        if (scaled.bloom.isValid() && G > 0.04f)
-        {
-            g.setOpacity (juce::jmin (0.92f * std::pow (G, 1.05f), 1.0f));
-            g.drawImageAt (scaled.bloom, 0, 0);
-        }
-        if (layers.bloom.isValid() && G > 0.35f)
+        parts.dark.draw (g);
+        if (glow.flickered > 0.01f)
+            parts.lit.draw (g, juce::jmin (1.12f * std::pow (glow.level, 0.78f), 1.0f));
+        if (glow.flickered > 0.04f)
+            parts.bloom.draw (g, juce::jmin (0.92f * std::pow (glow.flickered, 1.05f), 1.0f));
+
+        const auto& source = getImages (scale > 1.0f);
+        if (const float e = glow.overdrive(); e > 0.0f && source.bloom.isValid())
         {
             // Overdriven: the bloom's shape flooded with the glow colour, and a hot core.
-            const float e = juce::jmin (1.25f * (G - 0.35f), 0.95f);
-            const auto& tinted = getTintedBloom (c1.withAlpha (1.0f));
-            const auto grown = imageBox.expanded (0.045f * e * iw, 0.035f * e * ih);
-            g.setOpacity (alpha (c1, 0.75f * e).getFloatAlpha());
-            g.drawImageTransformed (tinted,
-                                    juce::AffineTransform::scale (grown.getWidth() / (float) tinted.getWidth(), grown.getHeight() / (float) tinted.getHeight())
-                                        .translated (grown.getX(), grown.getY()));
-
-            const float rc = (0.16f * e + 0.24f) * iw;
-            fillRadial (g, alpha (c2, 0.32f * e), gx, gy, clear, gx + rc, gy + rc, { gx - rc, gy - rc, 2.0f * rc, 2.0f * rc }, true);
+            overGlow->get (parts, source.bloom, glow.colour.withAlpha (1.0f), e).draw (g, alpha (glow.colour, 0.75f * e).getFloatAlpha());
+            const float rc = (0.16f * e + 0.24f) * box.getWidth();
+            parts.glowRamp.fill (g, alpha (glow.core, 0.32f * e), juce::MathConstants<float>::sqrt2 * rc,
+                                 juce::Rectangle<float> (2.0f * rc, 2.0f * rc).withCentre (glowCentre), true);
         }
 
+        // Texts are drawn as they are: through a cached mask they come out a shade heavier.
         g.setOpacity (1.0f);
-        g.setColour (poweredOff ? alpha (Palette::textMuted, 0x8c) : alpha (c1, 0xd9));
+        g.setColour (poweredOff ? alpha (Palette::textMuted, 0x8c) : alpha (glow.colour, 0xd9));
         g.setFont (makeFont (9.5f));
-        g.drawText (poweredOff ? "POWER OFF" : "VACUUM TUBE", header, juce::Justification::centred, false);
-
-        const float textWidth = juce::jmax (W - 16.0f, 0.0f);
+        g.drawText (poweredOff ? "POWER OFF" : "VACUUM TUBE", layout.header, juce::Justification::centred, false);
         g.setColour (Palette::textPrimary);
         g.setFont (makeFont (12.5f));
-        g.drawText (meta.name, juce::Rectangle<float> (8.0f, H - 36.0f, textWidth, 16.0f), juce::Justification::centred, false);
-
-        g.setColour (Palette::textMuted.interpolatedWith (c1, 0.28f * glow));
+        g.drawText (parts.meta.name, layout.nameBox(), juce::Justification::centred, false);
+        g.setColour (Palette::textMuted.interpolatedWith (glow.colour, 0.28f * glow.level));
         g.setFont (makeFont (9.0f));
-        g.drawText (meta.topology, juce::Rectangle<float> (8.0f, H - 20.0f, textWidth, 16.0f), juce::Justification::centred, false);
+        g.drawText (parts.meta.topology, layout.topologyBox(), juce::Justification::centred, false);
     }
 
-    g.setColour (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow));
-    g.drawRoundedRectangle (0.6f, 0.6f, juce::jmax (W - 1.2f, 0.0f), juce::jmax (H - 1.2f, 0.0f), 10.0f, 1.3f);
+    g.setColour (Palette::panelBorder.interpolatedWith (glow.colour, 0.45f * glow.level));
+    g.fillPath (parts.border);
 }
 
 } // namespace velloran

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace velloran
 {
@@ -31,7 +32,9 @@ struct TubeMeta
 
 // The picture of the selected tube: three stacked image layers lit to a glow level
 // that the editor's timer sets, with halos, a floor reflection and the tube's name.
-// A click (without a drag) asks the editor to step to the next voicing.
+// A click (without a drag) asks the editor to step to the next voicing. It draws at
+// the physical resolution of the context it paints into (the 520 x 680 images above
+// a scale of 1), and a paint mostly blends layers cached for that size and scale.
 class TubeVisualComponent : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -69,26 +72,14 @@ public:
     bool poweredOff = false;
 
 private:
-    // The layers resampled into the current image box once, so a repaint only blends them.
-    struct ScaledLayers
-    {
-        int tubeIndex = -1;
-        juce::Rectangle<float> box;
-        juce::Image dark, lit, bloom;
-    };
+    // The parts of the picture that only change with its size, the physical pixel
+    // scale it is drawn at and the tube, drawn once at that scale; and the over-glow
+    // at the sizes it was last drawn at.
+    class Layers;
+    class OverGlow;
 
-    const ScaledLayers& getScaledLayers (juce::Rectangle<float> imageBox) const;
-
-    // The bloom's shape flooded with one colour: the same picture as filling the bloom's
-    // alpha channel with that colour, without building a clip mask on every paint.
-    struct TintedBloom
-    {
-        int tubeIndex = -1;
-        juce::Colour colour;
-        juce::Image image;
-    };
-
-    const juce::Image& getTintedBloom (juce::Colour colour) const;
+    Layers& getLayers (float scale);
+    const TubeImages& getImages (bool twiceTheSize);
 
     // The glow as last painted.
     struct ShownGlow
@@ -99,8 +90,9 @@ private:
     };
     ShownGlow shownGlow;
 
-    mutable ScaledLayers scaledLayers;
-    mutable TintedBloom tintedBloom;
+    std::array<TubeImages, 7> images2x; // decoded when first drawn at a physical scale above 1
+    std::unique_ptr<Layers> layers;
+    std::unique_ptr<OverGlow> overGlow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TubeVisualComponent)
 };

@@ -445,9 +445,7 @@ TEST_F (EditorFixture, ComparisonStripDrivesSlotsHistoryAndDelta)
 
     button ("slotBButton").onClick();
     EXPECT_EQ (processor.getActiveSlot(), CompareSlots::Slot::b);
-    EXPECT_EQ (button ("copySlotButton").getButtonText(),
-               juce::String (juce::CharPointer_UTF8 ("B\xe2\x86\x92"
-                                                     "A")));
+    EXPECT_EQ (button ("copySlotButton").getButtonText(), juce::String (juce::CharPointer_UTF8 ("B\xe2\x86\x92\x41")));
     setParameter (processor, "drive", 0.9f);
     button ("slotAButton").onClick();
     EXPECT_NEAR (value ("drive"), 0.38f, 1e-6f) << "A plays again";
