@@ -188,14 +188,15 @@ void waitForServer (juce::ComponentPeer& peer)
     }
 }
 
-// One refresh tick on screen at a size in percent: the timer's work, then painting
-// whatever it marked dirty into the window. Arg 1: 1 = music playing, 0 = silence
-// after music (the meters and spectra settle).
+// One refresh tick on screen: the timer's work, then painting whatever it marked
+// dirty into the window. Arguments: 1 = music playing, 0 = silence after music (the
+// meters and spectra settle); the window's size in percent.
 void BM_EditorTickOnScreen (benchmark::State& state)
 {
     gui();
     VelloranAudioProcessor processor;
     VelloranAudioProcessorEditor editor (processor);
+    editor.setSizePercent ((int) state.range (1));
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
     auto& peer = *editor.getPeer();
@@ -222,7 +223,7 @@ void BM_EditorTickOnScreen (benchmark::State& state)
     editor.removeFromDesktop();
 }
 
-BENCHMARK (BM_EditorTickOnScreen)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickOnScreen)->ArgsProduct ({ { 1, 0 }, { 100, 200 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumDisplayPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
