@@ -123,6 +123,10 @@ thread_ticks() {
 
 HZ=$(getconf CLK_TCK)
 
+load_avg() { cut -d' ' -f1-3 /proc/loadavg; }
+# elapsed T0 T1: seconds between two $EPOCHREALTIME readings, to a tenth.
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+
 # ticks_pct TICKS T0 T1: CPU ticks over the wall-clock window T0..T1, in % of one core.
 ticks_pct() { awk -v d="$1" -v hz="$HZ" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", 100 * d / hz / (b - a) }'; }
 
@@ -136,11 +140,12 @@ xruns_since() {
         END { for (k in n) printf " %s:%d", k, n[k] }'
 }
 
-# thread_report LABEL BEFORE AFTER T0 T1: each thread's share of one core between two
-# thread_ticks snapshots, with how often it woke.
+# thread_report LABEL BEFORE AFTER T0 T1 [MAIN_TID]: each thread's share of one core
+# between two thread_ticks snapshots, with how often it woke; MAIN_TID is marked "main".
 thread_report() {
     join <(sort "$2") <(sort "$3") |
-        awk -v c="$1" -v hz="$HZ" -v a="$4" -v b="$5" '{
+        awk -v c="$1" -v hz="$HZ" -v a="$4" -v b="$5" -v main="${6:-}" '{
             p = 100 * ($6 - $3) / hz / (b - a); w = ($7 - $4) / (b - a)
+            if ($1 == main) $2 = $2 " (main)"
             if (p >= 0.05) printf "  %-9s thread %-8s %-16s %6.2f %%  (%.0f/s)\n", c, $1, $2, p, w }'
 }

@@ -55,17 +55,17 @@ sleep "$WARMUP"   # let instantiation, allocation and first-run costs settle
 CLIENTS=(velloran calf); [[ -n $BASE_NAME ]] && CLIENTS+=(baseline)
 declare -A T0 T1
 for c in "${CLIENTS[@]}"; do T0[$c]=$(cpu_ticks "${PID[$c]}"); thread_ticks "${PID[$c]}" >"$TMP/$c.threads0"; done
-t0=$EPOCHREALTIME; load0=$(cut -d' ' -f1-3 /proc/loadavg); log0=$(jackd_log_lines)
+t0=$EPOCHREALTIME; load0=$(load_avg); log0=$(jackd_log_lines)
 sleep "$SECONDS_TO_MEASURE"
 for c in "${CLIENTS[@]}"; do T1[$c]=$(cpu_ticks "${PID[$c]}"); thread_ticks "${PID[$c]}" >"$TMP/$c.threads1"; done
-t1=$EPOCHREALTIME; load1=$(cut -d' ' -f1-3 /proc/loadavg)
+t1=$EPOCHREALTIME; load1=$(load_avg)
 xruns=$(xruns_since "$log0")
 
 pct() { ticks_pct "$(( T1[$1] - T0[$1] ))" "$t0" "$t1"; }
 V=$(pct velloran); C=$(pct calf); B=0
 [[ -n $BASE_NAME ]] && B=$(pct baseline)
 
-echo "window: $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s at 48 kHz / 512 frames;" \
+echo "window: $(elapsed "$t0" "$t1") s at 48 kHz / 512 frames;" \
      "load avg at start: $load0, at end: $load1; xruns in window:${xruns:- none}"
 [[ -n $BASE_NAME ]] || echo "no trivial LV2 plug-in (swh amp, eg-amp) found: baseline skipped"
 awk -v v="$V" -v c="$C" -v b="$B" -v base="$BASE_NAME" 'BEGIN {
