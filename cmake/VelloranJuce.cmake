@@ -34,7 +34,7 @@ set(VELLORAN_EDITOR_SOURCES
     PluginEditor.cpp
     ui/ComparisonBar.cpp
     ui/PresetMenu.cpp
-    ui/SpectrumAndCurveDisplay.cpp
+    ui/AnalysisDisplay.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "AnalysisDisplay.h"
 #include "ComparisonBar.h"
 #include "EditorSizeSetting.h"
 #include "PluginProcessor.h"
 #include "PresetMenu.h"
-#include "SpectrumAndCurveDisplay.h"
 #include "TubeLookAndFeel.h"
 #include "TubeVisualComponent.h"
 

@@ -3,10 +3,10 @@
 // work plus painting what it marked dirty into a real X window). The editor
 // ticks about 30 times a second. Run it on a display (xvfb-run).
 
+#include "AnalysisDisplay.h"
 #include "DisplayPreparation.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "SpectrumAndCurveDisplay.h"
 #include "TubeLookAndFeel.h"
 #include "TubeVisualComponent.h"
 #include "TubeVisualReference.h"

@@ -1,6 +1,6 @@
+#include "AnalysisDisplay.h"
 #include "DisplayLayout.h"
 #include "Palette.h"
-#include "SpectrumAndCurveDisplay.h"
 #include "TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "SpectrumAndCurveDisplay.h"
+#include "AnalysisDisplay.h"
 
 #include "DisplayLayout.h"
 #include "Drawing.h"
