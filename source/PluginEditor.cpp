@@ -72,7 +72,7 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     setLookAndFeel (&tubeLookAndFeel);
 
     presetBox.beforePopup = [this] { presetMenu.fill (*presetBox.getRootMenu()); };
-    presetMenu.fill (*presetBox.getRootMenu());
+    presetMenu.addFactoryVoicings (*presetBox.getRootMenu());
     lastPresetIndex = audioProcessor.getCurrentProgram();
     presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
     addAndMakeVisible (presetBox);

@@ -16,13 +16,21 @@ PresetMenu::PresetMenu (VelloranAudioProcessor& p, std::function<void (int)> cho
 void PresetMenu::fill (juce::PopupMenu& menu)
 {
     menu.clear();
+    addFactoryVoicings (menu);
+    addUserPresets (menu);
+}
 
+void PresetMenu::addFactoryVoicings (juce::PopupMenu& menu)
+{
     // Each voicing applies itself when picked, also the one the box already shows
     // (the box itself only reports a change), so a user can go back to it after editing.
     const auto& presets = dsp::VelloranEngine::getFactoryPresets();
     for (size_t i = 0; i < presets.size(); ++i)
         menu.addItem (juce::PopupMenu::Item (presets[i].name).setID ((int) i + 1).setAction ([this, index = (int) i] { chooseFactoryVoicing (index); }));
+}
 
+void PresetMenu::addUserPresets (juce::PopupMenu& menu)
+{
     menu.addSeparator();
     menu.addItem (
         juce::PopupMenu::Item ("Save preset...").setAction ([this] { askForName ("Save preset", {}, [this] (const juce::String& name) { saveAs (name); }); }));
@@ -79,8 +87,8 @@ void PresetMenu::saveAs (const juce::String& typedName)
             [this, typedName, text] (int result)
             {
                 if (result != 0)
-                    if (const auto outcome = store.save (typedName, text, UserPresetStore::Existing::replace); outcome != UserPresetStore::Outcome::done)
-                        tell ("Preset not saved", describe (outcome, typedName));
+                    if (const auto replaced = store.save (typedName, text, UserPresetStore::Existing::replace); replaced != UserPresetStore::Outcome::done)
+                        tell ("Preset not saved", describe (replaced, typedName));
             }));
 }
 

@@ -20,7 +20,12 @@ class PresetMenu
 public:
     PresetMenu (VelloranAudioProcessor& processor, std::function<void (int)> chooseFactoryVoicing, UserPresetStore store = UserPresetStore());
 
+    // The whole menu, the preset folder read as it is now.
     void fill (juce::PopupMenu& menu);
+
+    // Only the factory voicings: enough for the box to show the current one
+    // without reading the preset folder.
+    void addFactoryVoicings (juce::PopupMenu& menu);
 
     // The dialogs' steps, also for tests: save under a typed name (asking before
     // replacing another preset), rename, delete.
@@ -35,6 +40,7 @@ private:
     std::function<void (int)> chooseFactoryVoicing;
     UserPresetStore store;
 
+    void addUserPresets (juce::PopupMenu& menu);
     void askForName (const juce::String& title, const juce::String& initial, std::function<void (const juce::String&)> then);
     void load (const UserPresetStore::Entry& entry);
     static void tell (const juce::String& title, const juce::String& message);

@@ -15,9 +15,8 @@ using testutil::plain;
 using testutil::saveState;
 using testutil::setPlain;
 using testutil::wrapXmlText;
+using testutil::xmlDeclaration;
 using testutil::xmlTextOf;
-
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
 // Counts the gestures a host hears, per parameter index.
 struct GestureCounter : juce::AudioProcessorListener

@@ -52,6 +52,9 @@ inline void loadState (VelloranAudioProcessor& processor, const std::vector<uint
 }
 
 // A state block built by hand: magic, little-endian length, text, zero byte.
+// The declaration JUCE writes at the head of a state block's XML text.
+inline const std::string xmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
 inline std::vector<uint8_t> wrapXmlText (const std::string& text)
 {
     std::vector<uint8_t> bytes { 0x56, 0x43, 0x32, 0x21 };

@@ -12,13 +12,12 @@ using testutil::plain;
 using testutil::saveState;
 using testutil::setPlain;
 using testutil::wrapXmlText;
+using testutil::xmlDeclaration;
 using testutil::xmlTextOf;
-
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
 // A fresh instance's block. JUCE 7.0.5 snaps the defaults to the 0.001 grid,
 // so drive, h3 and warmth carry the snapped floats (0.38000003, not 0.38f).
-const std::string freshText = declaration +
+const std::string freshText = xmlDeclaration +
     "<VelloranState selectedPreset=\"0\">"
     "<PARAM id=\"antiImd\" value=\"1.0\"/>"
     "<PARAM id=\"autoGain\" value=\"1.0\"/>"
@@ -46,7 +45,7 @@ std::vector<float> allPlainValues (VelloranAudioProcessor& processor)
 
 std::vector<uint8_t> blockWithParams (const std::string& rootTag, const std::string& rootAttributes, const std::string& children)
 {
-    return wrapXmlText (declaration + "<" + rootTag + rootAttributes + ">" + children + "</" + rootTag + ">");
+    return wrapXmlText (xmlDeclaration + "<" + rootTag + rootAttributes + ">" + children + "</" + rootTag + ">");
 }
 
 TEST (SavedState, FreshInstanceWritesTheExactBlock)
@@ -321,18 +320,18 @@ TEST (SavedState, UnrecognisedBlocksChangeNothing)
         { "truncated XML", std::vector<uint8_t> (fresh.begin(), fresh.begin() + 60) },
         { "raw text", std::vector<uint8_t> (freshText.begin(), freshText.end()) },
         { "text that is not UTF-8",
-          wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
-        { "a processing instruction inside the root", wrapXmlText (declaration + "<VelloranState>a<?pi?>b</VelloranState>") },
-        { "a processing instruction after the declaration", wrapXmlText (declaration + "<?pi?><VelloranState selectedPreset=\"1\"/>") },
+          wrapXmlText (xmlDeclaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xff\xff\"/></VelloranState>") },
+        { "a processing instruction inside the root", wrapXmlText (xmlDeclaration + "<VelloranState>a<?pi?>b</VelloranState>") },
+        { "a processing instruction after the declaration", wrapXmlText (xmlDeclaration + "<?pi?><VelloranState selectedPreset=\"1\"/>") },
         { "an overlong form in a tag name",
-          wrapXmlText (declaration +
+          wrapXmlText (xmlDeclaration +
                        "<VelloranState selectedPreset=\"1\"><P\xc0\xad"
                        "AM id=\"drive\" value=\"0.5\"/></VelloranState>") },
-        { "a surrogate", wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xed\xa0\x80\"/></VelloranState>") },
+        { "a surrogate", wrapXmlText (xmlDeclaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xed\xa0\x80\"/></VelloranState>") },
         { "a code point above U+10FFFF",
-          wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xf4\x90\x80\x80\"/></VelloranState>") },
+          wrapXmlText (xmlDeclaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xf4\x90\x80\x80\"/></VelloranState>") },
         { "text ending inside a character",
-          wrapXmlText (declaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
+          wrapXmlText (xmlDeclaration + "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\"/></VelloranState>\xe2\x82") },
     };
 
     for (const auto& [what, block] : cases)
