@@ -23,6 +23,7 @@ using namespace uitest;
 
 struct EditorFixture : ::testing::Test
 {
+    ScopedTemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     VelloranAudioProcessor processor;
     std::unique_ptr<VelloranAudioProcessorEditor> editor;

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace velloran::uitest
 {
@@ -28,6 +29,29 @@ inline juce::Image render (juce::Component& component, int width, int height)
     component.paintEntireComponent (g, false);
     return image;
 }
+
+// An empty home folder of this test's own while it lives, so the editor's
+// per-user settings (its remembered size) never reach another test.
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome()
+    {
+        folder.createDirectory();
+        const char* old = std::getenv ("HOME");
+        previous = old != nullptr ? old : "";
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedTemporaryHome()
+    {
+        setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velloran-home", "") };
+    juce::String previous;
+};
 
 inline void saveArtefact (const juce::Image& image, const juce::String& name)
 {
