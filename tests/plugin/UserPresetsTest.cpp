@@ -64,7 +64,8 @@ protected:
         return list;
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velloran-presets", "");
+    // A name no other test process can pick at the same moment.
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velloran-presets-" + juce::Uuid().toString());
     UserPresetStore store { folder.getChildFile ("Presets") };
 };
 

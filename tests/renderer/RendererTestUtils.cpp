@@ -56,7 +56,7 @@ juce::AudioBuffer<float> makeTestAudio (int numChannels, int numSamples, double 
 
 void RendererTest::SetUp()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velloran-render-test", {});
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velloran-render-test-" + juce::Uuid().toString());
     ASSERT_TRUE (folder.createDirectory().wasOk());
 }
 

@@ -49,7 +49,8 @@ public:
     }
 
 private:
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velloran-home", "") };
+    // A name no other test process can pick at the same moment.
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velloran-home-" + juce::Uuid().toString()) };
     juce::String previous;
 };
 
