@@ -32,7 +32,9 @@ set(VELLORAN_PROCESSOR_SOURCES
 set(VELLORAN_EDITOR_SOURCES
     EditorSizeSetting.cpp
     PluginEditor.cpp
+    ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
+    ui/PixelLayers.cpp
     ui/PresetMenu.cpp
     ui/AnalysisDisplay.cpp
     ui/TubeLookAndFeel.cpp

@@ -27,21 +27,18 @@ juce::String percentText (float value)
 
 // A radial gradient that fades to transparent leaves everything beyond its radius
 // untouched, so only the part of the area inside the circle's bounds needs filling.
-void fillRadialWithin (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+juce::Rectangle<float> withinRadius (juce::Point<float> centre, float radius, juce::Rectangle<float> area)
 {
-    const float radius = gradient.point1.getDistanceFrom (gradient.point2);
-    const auto circleBounds = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (gradient.point1);
-    g.setGradientFill (gradient);
-    g.fillRect (area.getIntersection (circleBounds.expanded (1.0f)));
+    return area.getIntersection (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre).expanded (1.0f));
 }
 
-void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, const juce::ColourGradient& gradient)
+void fillClippedRadial (juce::Graphics& g, juce::Rectangle<float> panel, RadialRamp& ramp, juce::Colour colour, juce::Point<float> centre, float radius)
 {
     juce::Graphics::ScopedSaveState state (g);
     juce::Path clip;
     clip.addRoundedRectangle (panel, 10.0f);
     g.reduceClipRegion (clip);
-    fillRadialWithin (g, gradient, panel);
+    ramp.fill (g, colour, radius, withinRadius (centre, radius, panel), false);
 }
 
 // Neither the component nor anything inside it takes the keyboard focus.
@@ -332,6 +329,7 @@ void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float
 void VelloranAudioProcessorEditor::resized()
 {
     layOutControls();
+    chassisLayers.reset();
     const auto scale = juce::AffineTransform::scale (getScale());
     for (auto [control, id] : controlsWithIds())
         control->setTransform (scale);
@@ -340,6 +338,25 @@ void VelloranAudioProcessorEditor::resized()
     // host or wrapper sets while it lays its window out is not.
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         sizeSetting.store (getSizePercent());
+}
+
+ChassisLayers& VelloranAudioProcessorEditor::getChassisLayers (float physicalScale)
+{
+    if (chassisLayers == nullptr || ! chassisLayers->isFor (physicalScale))
+    {
+        chassisLayers.reset();
+        const auto harmonic = painted.harmonicPanel.toFloat(), bottom = painted.bottomPanel.toFloat();
+        const auto tube = tubeVisual.getBounds();
+        const juce::Point<float> tubeCentre ((float) (tube.getX() + tube.getWidth() / 2), (float) (tube.getY() + tube.getHeight() / 2));
+        chassisLayers = std::make_unique<ChassisLayers> (ChassisLayers::Geometry { juce::Rectangle<float> ((float) editorWidth, (float) editorHeight),
+                                                                                   harmonic,
+                                                                                   bottom,
+                                                                                   tubeCentre,
+                                                                                   { harmonic.getX() - 10.0f, harmonic.getCentreY() },
+                                                                                   { tubeCentre.x, bottom.getY() - 8.0f } },
+                                                         physicalScale);
+    }
+    return *chassisLayers;
 }
 
 void VelloranAudioProcessorEditor::layOutControls()
@@ -559,21 +576,20 @@ juce::Rectangle<int> VelloranAudioProcessorEditor::chassisGlowBounds (float glow
 void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.addTransform (juce::AffineTransform::scale (getScale()));
+    auto& layers = getChassisLayers (g.getInternalContext().getPhysicalPixelScaleFactor());
     const float W = (float) editorWidth, H = (float) editorHeight;
     const float glow = chassisGlow.glow;
     const auto c1 = chassisGlow.colour;
-    const auto clear = c1.withAlpha ((juce::uint8) 0);
     const auto tubeBounds = tubeVisual.getBounds();
     const float tx = (float) (tubeBounds.getX() + tubeBounds.getWidth() / 2);
     const float ty = (float) (tubeBounds.getY() + tubeBounds.getHeight() / 2);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff17151c), 0.0f, 0.0f, Palette::chassisDark, 0.0f, H, false));
-    g.fillAll();
+    layers.background.draw (g);
 
     if (glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0)
     {
         const float r = (0.35f * glow + 0.75f) * 360.0f;
-        fillRadialWithin (g, juce::ColourGradient (alpha (c1, 0.24f * glow), tx, ty, clear, tx + r, ty, true), { W, H });
+        layers.chassisGlow.fill (g, alpha (c1, 0.24f * glow), r, withinRadius ({ tx, ty }, r, { W, H }), false);
     }
 
     g.setColour (Palette::panelBorder.withAlpha ((juce::uint8) 0xcc));
@@ -617,7 +633,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf0));
         g.fillRoundedRectangle (q, 10.0f);
         if (glow > 0.02f)
-            fillClippedRadial (g, q, juce::ColourGradient (alpha (c1, 0.15f * glow), q.getX() - 10.0f, qc, clear, q.getX() + 190.0f, qc, true));
+            fillClippedRadial (g, q, layers.harmonicPanelGlow, alpha (c1, 0.15f * glow), { q.getX() - 10.0f, qc }, 200.0f);
         g.setGradientFill (
             juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow), q.getX(), qc, Palette::panelBorder, q.getX() + 140.0f, qc, false));
         g.drawRoundedRectangle (q, 10.0f, 1.2f);
@@ -633,7 +649,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf2));
         g.fillRoundedRectangle (b, 10.0f);
         if (glow > 0.02f)
-            fillClippedRadial (g, b, juce::ColourGradient (alpha (c1, 0.13f * glow), tx, b.getY() - 8.0f, clear, tx + 170.0f, b.getBottom() + 20.0f, true));
+            fillClippedRadial (g, b, layers.bottomPanelGlow, alpha (c1, 0.13f * glow), { tx, b.getY() - 8.0f }, std::hypot (170.0f, b.getHeight() + 28.0f));
         g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.36f * glow), tx, b.getY(), Palette::panelBorder, tx + 180.0f,
                                                  b.getBottom(), false));
         g.drawRoundedRectangle (b, 10.0f, 1.2f);

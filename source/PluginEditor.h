@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisDisplay.h"
+#include "ChassisLayers.h"
 #include "ComparisonBar.h"
 #include "EditorSizeSetting.h"
 #include "PluginProcessor.h"
@@ -133,6 +134,10 @@ private:
     ChassisGlow chassisGlow;
     float shownLogoGlow = -1.0f;
     int shownSegments[4] = { -1, -1, -1, -1 };
+
+    // The chassis' background and glow distances at the scale last painted at.
+    std::unique_ptr<ChassisLayers> chassisLayers;
+    ChassisLayers& getChassisLayers (float physicalScale);
 
     void repaintWhatChanged();
     void repaintChassisIfGlowMoved();

@@ -196,6 +196,7 @@ void BM_EditorTickOnScreen (benchmark::State& state)
     gui();
     VelloranAudioProcessor processor;
     VelloranAudioProcessorEditor editor (processor);
+    editor.stopTimer(); // only the benchmark's ticks: the editor's own timer would tick unmeasured while it waits
     editor.setSizePercent ((int) state.range (1));
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);

@@ -3,6 +3,7 @@
 #include "Drawing.h"
 #include "Fonts.h"
 #include "Palette.h"
+#include "PixelLayers.h"
 #include "TubeGlow.h"
 
 #include <BinaryData.h>
@@ -136,149 +137,23 @@ struct Glow
     float overdrive() const { return flickered > 0.35f ? juce::jmin (1.25f * (flickered - 0.35f), 0.95f) : 0.0f; }
 };
 
-// Part of the picture drawn once at a physical pixel scale; drawn back, its pixels
-// land one to one on the physical pixels, so it is blended without resampling.
-struct Patch
-{
-    juce::Image image;
-    juce::Point<int> origin; // in physical pixels of the component
-    float scale = 1.0f;
-
-    template <typename Drawing>
-    static Patch render (juce::Rectangle<float> area, float scale, Drawing&& draw)
-    {
-        const auto physical = (area * scale).getSmallestIntegerContainer();
-        Patch patch { {}, physical.getPosition(), scale };
-        if (physical.isEmpty())
-            return patch;
-        patch.image = juce::Image (juce::Image::ARGB, physical.getWidth(), physical.getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (patch.image);
-            g.addTransform (juce::AffineTransform::scale (scale).translated ((float) -physical.getX(), (float) -physical.getY()));
-            draw (g);
-        }
-        patch.cropToVisiblePixels();
-        return patch;
-    }
-
-    // Transparent pixels change nothing when blended: they are left out.
-    void cropToVisiblePixels()
-    {
-        const auto visible = visibleBounds (image);
-        if (visible == image.getBounds())
-            return;
-        image = visible.isEmpty() ? juce::Image() : image.getClippedImage (visible).createCopy();
-        origin += visible.getPosition();
-    }
-
-    static juce::Rectangle<int> visibleBounds (const juce::Image& image)
-    {
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        int left = pixels.width, right = 0, top = pixels.height, bottom = 0;
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-                if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0)
-                {
-                    left = juce::jmin (left, x);
-                    right = juce::jmax (right, x + 1);
-                    top = juce::jmin (top, y);
-                    bottom = juce::jmax (bottom, y + 1);
-                }
-        return juce::Rectangle<int>::leftTopRightBottom (left, top, juce::jmax (left, right), juce::jmax (top, bottom));
-    }
-
-    juce::AffineTransform placement() const { return juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale); }
-
-    void draw (juce::Graphics& g, float opacity = 1.0f) const
-    {
-        if (! image.isValid())
-            return;
-        g.setOpacity (opacity);
-        g.drawImageTransformed (image, placement());
-    }
-};
-
 void fillRadial (juce::Graphics& g, juce::Colour inner, juce::Point<float> centre, juce::Colour outer, juce::Point<float> edge, juce::Rectangle<float> ellipse)
 {
     g.setGradientFill (juce::ColourGradient (inner, centre, outer, edge, true));
     g.fillEllipse (ellipse);
 }
 
-// A radial gradient from a colour at a centre to transparent at a radius, drawn
-// exactly as the software renderer draws one (its lookup table of up to 256 steps,
-// read at each pixel's centre) but for any radius and colour without a square root
-// per pixel: the distances from the centre to the physical pixels are measured once.
-class RadialRamp
-{
-public:
-    RadialRamp (juce::Rectangle<float> area, juce::Point<float> centre, float scale)
-        : physical ((area * scale).getSmallestIntegerContainer()),
-          scale (scale),
-          distances ((size_t) physical.getWidth() * (size_t) physical.getHeight()),
-          pixels (juce::Image::ARGB, juce::jmax (1, physical.getWidth()), juce::jmax (1, physical.getHeight()), true, juce::SoftwareImageType())
-    {
-        const auto c = centre * scale;
-        auto* d = distances.data();
-        for (int y = physical.getY(); y < physical.getBottom(); ++y)
-            for (int x = physical.getX(); x < physical.getRight(); ++x)
-                *d++ = (float) std::hypot (x + 0.5 - c.x, y + 0.5 - c.y);
-    }
-
-    // Fills `area` (an ellipse, if asked), in component coordinates, with the gradient.
-    void fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse)
-    {
-        const auto box = (area * scale).getSmallestIntegerContainer().getIntersection (physical);
-        if (box.isEmpty() || radius <= 0.0f)
-            return;
-
-        writeRamp (box - physical.getPosition(), colour, radius * scale);
-
-        juce::Graphics::ScopedSaveState state (g);
-        if (ellipse)
-        {
-            juce::Path shape;
-            shape.addEllipse (area);
-            g.reduceClipRegion (shape);
-        }
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (pixels.getClippedImage (box - physical.getPosition()),
-                                juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
-    }
-
-private:
-    void writeRamp (juce::Rectangle<int> box, juce::Colour colour, float radius)
-    {
-        const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { radius, 0.0f }, true);
-        juce::HeapBlock<juce::PixelARGB> table;
-        const int last = gradient.createLookupTable ({}, table) - 1;
-        const float toStep = (float) last / radius;
-
-        juce::Image::BitmapData target (pixels, box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < box.getHeight(); ++y)
-        {
-            const float* d = distances.data() + (size_t) (box.getY() + y) * (size_t) physical.getWidth() + (size_t) box.getX();
-            auto* line = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
-            for (int x = 0; x < box.getWidth(); ++x)
-                line[x] = table[d[x] >= radius ? last : juce::jmin (last, (int) (d[x] * toStep + 0.5f))];
-        }
-    }
-
-    juce::Rectangle<int> physical;
-    float scale;
-    std::vector<float> distances;
-    juce::Image pixels;
-};
 } // namespace
 
 class TubeVisualComponent::Layers
 {
 public:
-    Layers (const TubeImages& source, int tube, juce::Rectangle<int> size, float scale)
+    Layers (const TubeImages& source, int tube, juce::Rectangle<int> componentSize, float physicalScale)
         : tubeIndex (tube),
-          size (size),
-          scale (scale),
+          size (componentSize),
+          scale (physicalScale),
           meta (kMeta[(size_t) tube]),
-          layout ((float) size.getWidth(), (float) size.getHeight(), meta),
+          layout ((float) componentSize.getWidth(), (float) componentSize.getHeight(), meta),
           glowRamp (layout.bounds(), layout.glowCentre, scale),
           floorRamp (layout.floorStrip(), layout.floorGlowCentre(), scale)
     {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Layers of a picture kept as images at the physical pixel scale they are shown at:
+// drawn back, their pixels land one to one on the window's, so a paint blends them
+// without resampling.
+namespace velloran
+{
+
+// Part of the picture drawn once at a physical pixel scale.
+struct Patch
+{
+    juce::Image image;
+    juce::Point<int> origin; // in physical pixels of the component
+    float scale = 1.0f;
+
+    template <typename Drawing>
+    static Patch render (juce::Rectangle<float> area, float scale, Drawing&& draw)
+    {
+        const auto physical = (area * scale).getSmallestIntegerContainer();
+        Patch patch { {}, physical.getPosition(), scale };
+        if (physical.isEmpty())
+            return patch;
+        patch.image = juce::Image (juce::Image::ARGB, physical.getWidth(), physical.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (patch.image);
+            g.addTransform (juce::AffineTransform::scale (scale).translated ((float) -physical.getX(), (float) -physical.getY()));
+            draw (g);
+        }
+        patch.cropToVisiblePixels();
+        return patch;
+    }
+
+    // Transparent pixels change nothing when blended: they are left out.
+    void cropToVisiblePixels();
+    static juce::Rectangle<int> visibleBounds (const juce::Image& image);
+
+    juce::AffineTransform placement() const;
+    void draw (juce::Graphics& g, float opacity = 1.0f) const;
+};
+
+// A radial gradient from a colour at a centre to transparent at a radius, drawn
+// exactly as the software renderer draws one (its lookup table of up to 256 steps,
+// read at each pixel's centre) but for any radius and colour without a square root
+// per pixel: the distances from the centre to the physical pixels are measured once.
+class RadialRamp
+{
+public:
+    RadialRamp (juce::Rectangle<float> area, juce::Point<float> centre, float pixelScale);
+
+    // Fills `area` (an ellipse, if asked), in component coordinates, with the
+    // gradient; only the part inside the graphics' clip is computed.
+    void fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse);
+
+private:
+    void writeRamp (juce::Rectangle<int> box, juce::Colour colour, float radius);
+
+    juce::Rectangle<int> physical;
+    float scale;
+    std::vector<float> distances;
+    juce::Image pixels;
+};
+
+} // namespace velloran
