@@ -18,6 +18,9 @@ packages=(
   fonts-dejavu-core
   # headless display for GUI tests and the LV2 helper, and a real LV2 host
   xvfb xauth jalv jackd2
+  # a desktop scaled to 2x for the GUI tests: a window manager, XSETTINGS, and
+  # finding and measuring windows
+  openbox xsettingsd x11-utils xdotool
   # inspecting renders and audio by hand and in tests
   imagemagick sox python3
 )

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Opens the Standalone on a virtual X desktop whose scale is 2 and checks that it
+# opens at twice its size: the editor (860 x 568) must fill 1720 x 1136 physical
+# pixels of the Standalone's window, and the screenshot must show a whole editor.
+# JUCE takes the desktop's scale from the XSETTINGS value Gdk/WindowScalingFactor,
+# and only when a window manager publishes the work area, so the test brings a
+# desktop of its own: Xvfb, openbox and xsettingsd.
+# Usage: check-standalone-2x.sh STANDALONE_BINARY OUTPUT_PNG
+set -euo pipefail
+binary=$(realpath "$1")
+output=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+editor_width=1720 # 2 x 860
+editor_height=1136 # 2 x 568
+tolerance=4 # physical pixels, for the edge of the editor's outline
+
+# Everything started here is stopped by its process id, also on failure.
+pids=()
+tmp=$(mktemp -d)
+cleanup() {
+    local status=$?
+    if ((status != 0)); then
+        # What the desktop's programs said, for finding out why.
+        tail -n 20 "$tmp"/*.log 2>/dev/null >&2 || true
+    fi
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# An empty home for all of it: no remembered window size or position, no window
+# manager or desktop settings of this user's.
+mkdir "$tmp/home"
+export HOME=$tmp/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+
+# Waits up to 60 s for a command to succeed, so a busy machine only waits longer.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 240); do
+        "$@" && return 0
+        sleep 0.25
+    done
+    echo "$what did not happen within 60 s" >&2
+    return 1
+}
+
+# A screen large enough for the window at 2x. Xvfb picks a free display number
+# and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for "Xvfb starting" test -s "$tmp/display"
+export DISPLAY=:$(head -n1 "$tmp/display")
+unset WAYLAND_DISPLAY
+
+# The desktop's scale. JUCE reads the settings once, when it starts, so they
+# must be published before the Standalone opens.
+printf 'Gdk/WindowScalingFactor 2\nXft/DPI %d\n' $((2 * 96 * 1024)) >"$tmp/xsettingsd.conf"
+xsettingsd -c "$tmp/xsettingsd.conf" >"$tmp/xsettingsd.log" 2>&1 &
+pids+=($!)
+wait_for "xsettingsd publishing the scale" grep -q 'Took ownership of selection _XSETTINGS_S0' "$tmp/xsettingsd.log"
+
+# A window manager, so that the work area JUCE needs is on the root window.
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+wait_for "openbox publishing the work area" bash -c 'xprop -root _NET_WORKAREA | grep -q ='
+
+"$binary" >"$tmp/standalone.log" 2>&1 &
+app=$!
+pids+=("$app")
+
+# Not blank: the screen, once the window shows, holds a whole editor.
+bash "$here/check-editor-screenshot.sh" "$output" bash "$here/capture-when-shown.sh"
+
+window=$(xdotool search --onlyvisible --pid "$app" --name '^Velloran$' | head -n1) || true
+if [[ -z "$window" ]]; then
+    echo "no visible window of the Standalone's" >&2
+    exit 1
+fi
+geometry() { xwininfo -id "$window" | awk -v key="$1" -F: '$1 ~ "^ *" key "$" { gsub(/ /, "", $2); print $2 }'; }
+win_x=$(geometry 'Absolute upper-left X')
+win_y=$(geometry 'Absolute upper-left Y')
+win_width=$(geometry 'Width')
+win_height=$(geometry 'Height')
+echo "Standalone window: ${win_width} x ${win_height} at ${win_x},${win_y}"
+
+# The editor on screen: the bounds of its chassis colour, counting only areas at
+# least 9 px across (the opening drops text and thin lines of a like colour
+# elsewhere, e.g. in the title bar).
+read -r width height x y < <(convert "$output" -fuzz 3% -fill white -opaque '#141318' -fill black +opaque white \
+    -morphology Open Square:4 -trim -format '%w %h %[fx:page.x] %[fx:page.y]\n' info: 2>/dev/null)
+echo "editor on screen: ${width} x ${height} at ${x},${y} (expected ${editor_width} x ${editor_height})"
+
+if (( x < win_x || y < win_y || x + width > win_x + win_width || y + height > win_y + win_height )); then
+    echo "the editor measured is not inside the Standalone's window" >&2
+    exit 1
+fi
+if (( width < editor_width - tolerance || width > editor_width + tolerance
+      || height < editor_height - tolerance || height > editor_height + tolerance )); then
+    echo "the editor is not at 2x on a desktop whose scale is 2" >&2
+    exit 1
+fi
