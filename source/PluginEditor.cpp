@@ -577,26 +577,25 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.addTransform (juce::AffineTransform::scale (getScale()));
     auto& layers = getChassisLayers (g.getInternalContext().getPhysicalPixelScaleFactor());
-    const float W = (float) editorWidth, H = (float) editorHeight;
+    const float W = (float) editorWidth;
     const float glow = chassisGlow.glow;
     const auto c1 = chassisGlow.colour;
     const auto tubeBounds = tubeVisual.getBounds();
     const float tx = (float) (tubeBounds.getX() + tubeBounds.getWidth() / 2);
-    const float ty = (float) (tubeBounds.getY() + tubeBounds.getHeight() / 2);
 
-    layers.background.draw (g);
-
-    if (glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0)
-    {
-        const float r = (0.35f * glow + 0.75f) * 360.0f;
-        layers.chassisGlow.fill (g, alpha (c1, 0.24f * glow), r, withinRadius ({ tx, ty }, r, { W, H }), false);
-    }
+    const bool glowing = glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0;
+    layers.drawBackground (g, glowing ? alpha (c1, 0.24f * glow) : juce::Colours::transparentBlack, (0.35f * glow + 0.75f) * 360.0f);
 
     g.setColour (Palette::panelBorder.withAlpha ((juce::uint8) 0xcc));
     if (W > 28.0f)
         g.fillRect (14.0f, 54.0f, W - 28.0f, 1.0f);
 
+    // Each part is drawn only where the clip reaches it: a repaint of a few strips
+    // leaves the rest alone, and no path is built and clipped for nothing.
+    const auto reaches = [&g] (juce::Rectangle<int> area) { return g.clipRegionIntersects (area.expanded (1)); };
+
     // Logo badge: a little tube whose filament follows the header glow.
+    if (reaches (painted.logo.expanded (painted.logo.getWidth() / 4 + 2)))
     {
         const auto logo = painted.logo.toFloat();
         const float lx = logo.getX() + 0.5f * logo.getWidth(), ly = logo.getY() + 0.5f * logo.getHeight();
@@ -619,14 +618,18 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRoundedRectangle (lx - 0.44f * r, plate.getBottom() - 2.0f, 0.88f * r, 0.32f * r, 2.0f);
     }
 
-    g.setColour (Palette::textPrimary);
-    g.setFont (makeFont (18.0f));
-    g.drawText ("VELLORAN", juce::Rectangle<float> (56.0f, 10.0f, 210.0f, 22.0f), juce::Justification::left, false);
-    g.setColour (Palette::evenAmber.withAlpha ((juce::uint8) 0xd9));
-    g.setFont (makeFont (9.5f));
-    g.drawText ("KELVARN AUDIO - VACUUM TUBE EMULATOR", juce::Rectangle<float> (56.0f, 31.0f, 236.0f, 14.0f), juce::Justification::left, false);
+    if (reaches (painted.header))
+    {
+        g.setColour (Palette::textPrimary);
+        g.setFont (makeFont (18.0f));
+        g.drawText ("VELLORAN", juce::Rectangle<float> (56.0f, 10.0f, 210.0f, 22.0f), juce::Justification::left, false);
+        g.setColour (Palette::evenAmber.withAlpha ((juce::uint8) 0xd9));
+        g.setFont (makeFont (9.5f));
+        g.drawText ("KELVARN AUDIO - VACUUM TUBE EMULATOR", juce::Rectangle<float> (56.0f, 31.0f, 236.0f, 14.0f), juce::Justification::left, false);
+    }
 
     // Harmonic panel, with the tube's glow spilling in from the left.
+    if (reaches (painted.harmonicPanel))
     {
         const auto q = painted.harmonicPanel.toFloat();
         const float qc = q.getY() + 0.5f * q.getHeight();
@@ -644,6 +647,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     // Amplifier panel, with the glow falling from the tube above.
+    if (reaches (painted.bottomPanel))
     {
         const auto b = painted.bottomPanel.toFloat();
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf2));
@@ -658,8 +662,10 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawText ("AMPLIFIER STAGE", juce::Rectangle<float> (b.getX() + 14.0f, b.getY() + 8.0f, 180.0f, 16.0f), juce::Justification::left, false);
     }
 
-    drawStereoMeter (g, painted.inputMeter.toFloat(), meterLevels[0], meterLevels[1], "IN");
-    drawStereoMeter (g, painted.outputMeter.toFloat(), meterLevels[2], meterLevels[3], "OUT");
+    if (reaches (painted.inputMeter))
+        drawStereoMeter (g, painted.inputMeter.toFloat(), meterLevels[0], meterLevels[1], "IN");
+    if (reaches (painted.outputMeter))
+        drawStereoMeter (g, painted.outputMeter.toFloat(), meterLevels[2], meterLevels[3], "OUT");
 }
 
 void VelloranAudioProcessorEditor::drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,

@@ -105,7 +105,8 @@ void SpectrumAndCurveDisplay::paint (juce::Graphics& g)
 
     const auto curvePanel = displayLayout::curvePanel (bounds);
     drawPanelFrame (g, curvePanel, "TUBE TRANSFER CURVE");
-    drawTransferCurve (g, curvePanel);
+    if (g.clipRegionIntersects (curvePanel.reduced (9.0f).getSmallestIntegerContainer())) // not for a repaint of its corners alone
+        drawTransferCurve (g, curvePanel);
 }
 
 void SpectrumAndCurveDisplay::drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const
@@ -167,6 +168,10 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         g.setColour (alpha (Palette::textMuted, 0xd1));
         g.drawText (line.label, juce::Rectangle<float> (area.getX() + 10.0f, y - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
     }
+
+    // A repaint of the panel's corners alone (the chassis' glow behind them) leaves the spectra be.
+    if (! g.clipRegionIntersects (plot.expanded (4.0f).getSmallestIntegerContainer()))
+        return;
 
     const double binWidthHz = displayLayout::analysisBinWidthHz (processor.getAnalysis().getSampleRate());
 

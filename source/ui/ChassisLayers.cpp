@@ -2,14 +2,17 @@
 
 #include "Palette.h"
 
+#include <cmath>
+
 namespace velloran
 {
 
 ChassisLayers::ChassisLayers (const Geometry& geometry, float pixelScale)
     : scale (pixelScale),
-      chassisGlow (geometry.window, geometry.tubeCentre, pixelScale),
       harmonicPanelGlow (geometry.harmonicPanel, geometry.harmonicGlowCentre, pixelScale),
-      bottomPanelGlow (geometry.bottomPanel, geometry.bottomGlowCentre, pixelScale)
+      bottomPanelGlow (geometry.bottomPanel, geometry.bottomGlowCentre, pixelScale),
+      physicalWindow ((geometry.window * pixelScale).getSmallestIntegerContainer()),
+      glowCentre ((double) geometry.tubeCentre.x * pixelScale - 0.5, (double) geometry.tubeCentre.y * pixelScale - 0.5)
 {
     // A window dragged to a size between the aspect ratio's whole pixels may show a
     // row or column more than the design's; the gradient runs on there unchanged.
@@ -17,10 +20,79 @@ ChassisLayers::ChassisLayers (const Geometry& geometry, float pixelScale)
     background = Patch::render (window.withSizeKeepingCentre (window.getWidth() + 4.0f, window.getHeight() + 4.0f), pixelScale,
                                 [&] (juce::Graphics& g)
                                 {
-                                    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff17151c), 0.0f, 0.0f, Palette::chassisDark, 0.0f,
-                                                                             window.getBottom(), false));
+                                    g.setGradientFill (
+                                        juce::ColourGradient (juce::Colour (0xff17151c), 0.0f, 0.0f, Palette::chassisDark, 0.0f, window.getBottom(), false));
                                     g.fillAll();
                                 });
+
+    const juce::Image::BitmapData pixels (background.image, juce::Image::BitmapData::readOnly);
+    for (int y = physicalWindow.getY(); y < physicalWindow.getBottom(); ++y)
+        rowColours.push_back (
+            *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (physicalWindow.getX() - background.origin.x, y - background.origin.y)));
+    opaquePixels =
+        juce::Image (juce::Image::RGB, juce::jmax (1, physicalWindow.getWidth()), juce::jmax (1, physicalWindow.getHeight()), false, juce::SoftwareImageType());
+}
+
+void ChassisLayers::drawBackground (juce::Graphics& g, juce::Colour colour, float radius)
+{
+    if (colour.isTransparent() || radius <= 0.0f)
+    {
+        background.draw (g);
+        return;
+    }
+    const auto clipBox = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer();
+    const auto box = clipBox.getIntersection (physicalWindow);
+    if (box != clipBox)
+        background.draw (g); // beyond the design's size
+    if (box.isEmpty())
+        return;
+
+    // The renderer's radial gradient: its lookup table over the radius, read at each
+    // pixel's centre, transparent from the radius on.
+    const double physicalRadius = (double) radius * scale;
+    const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { (float) physicalRadius, 0.0f }, true);
+    const int last = gradient.createLookupTable ({}, table) - 1;
+    blended.resize ((size_t) last + 1);
+    blendedEntries = 0; // a new table
+    forSpansInClip (g, box, scale, [&] (juce::Rectangle<int> span) { composeRows (span, last, physicalRadius); });
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (opaquePixels.getClippedImage (box - physicalWindow.getPosition()),
+                            juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
+}
+
+void ChassisLayers::composeRows (juce::Rectangle<int> span, int last, double radius)
+{
+    const double maxDistance = radius * radius, toStep = (double) last / radius;
+    juce::Image::BitmapData target (opaquePixels, span.getX() - physicalWindow.getX(), span.getY() - physicalWindow.getY(), span.getWidth(), span.getHeight(),
+                                    juce::Image::BitmapData::writeOnly);
+    for (int row = 0; row < span.getHeight(); ++row)
+    {
+        // The background is one colour a row, and only a few colours in all: each
+        // entry of the table blended over it is worked out once per colour.
+        const int y = span.getY() + row;
+        const auto rowColour = rowColours[(size_t) (y - physicalWindow.getY())];
+        if (blendedFor.getNativeARGB() != rowColour.getNativeARGB() || blendedEntries != last + 1)
+        {
+            blendedFor = rowColour;
+            blendedEntries = last + 1;
+            for (int k = 0; k <= last; ++k)
+            {
+                blended[(size_t) k] = rowColour;
+                blended[(size_t) k].blend (table[k]);
+            }
+        }
+
+        const double dy = (double) y - glowCentre.y, dy2 = dy * dy;
+        const juce::PixelARGB* over = blended.data();
+        auto* line = reinterpret_cast<juce::PixelRGB*> (target.getLinePointer (row));
+        for (int i = 0; i < span.getWidth(); ++i)
+        {
+            const double dx = (double) (span.getX() + i) - glowCentre.x;
+            const double d2 = dx * dx + dy2;
+            line[i].set (d2 < maxDistance ? over[juce::roundToInt (std::sqrt (d2) * toStep)] : rowColour);
+        }
+    }
 }
 
 } // namespace velloran

@@ -2,13 +2,14 @@
 
 #include "PixelLayers.h"
 
+#include <vector>
+
 namespace velloran
 {
 
 // What the editor's chassis paints under its controls, kept at the physical scale
-// it is shown at: the background, and the distances from the centres of the
-// tube's glow and the two panels' glows to each pixel. A glow that flickers then
-// costs one pass of table lookups instead of a gradient with a square root per pixel.
+// it is shown at: the background (a vertical gradient, so one colour a row), and
+// the distances from the centres of the panels' glows to each of their pixels.
 class ChassisLayers
 {
 public:
@@ -22,9 +23,27 @@ public:
 
     bool isFor (float pixelScale) const noexcept { return pixelScale == scale; }
 
+    // Draws the background with the tube's glow over it (a radial gradient of `colour`
+    // to transparent at `radius` around the tube): the pixels of drawing one and then
+    // filling the other, in one pass that computes what the clip needs into an opaque
+    // image, which is then copied in. Without a glow (colour transparent), the background alone.
+    void drawBackground (juce::Graphics& g, juce::Colour colour, float radius);
+
     const float scale;
+    RadialRamp harmonicPanelGlow, bottomPanelGlow;
+
+private:
+    juce::Rectangle<int> physicalWindow;
+    juce::Point<double> glowCentre; // physical, at the pixels' centres
     Patch background;
-    RadialRamp chassisGlow, harmonicPanelGlow, bottomPanelGlow;
+    std::vector<juce::PixelARGB> rowColours; // the background's, a physical row each
+    juce::Image opaquePixels;
+    juce::HeapBlock<juce::PixelARGB> table;
+    std::vector<juce::PixelARGB> blended; // the table blended over the background colour `blendedFor`
+    juce::PixelARGB blendedFor;
+    int blendedEntries = 0;
+
+    void composeRows (juce::Rectangle<int> span, int last, double radius);
 };
 
 } // namespace velloran

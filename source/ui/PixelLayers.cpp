@@ -57,14 +57,26 @@ RadialRamp::RadialRamp (juce::Rectangle<float> area, juce::Point<float> centre, 
             *d++ = (float) std::hypot (x + 0.5 - c.x, y + 0.5 - c.y);
 }
 
-void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse)
+juce::Rectangle<int> RadialRamp::clippedBox (juce::Graphics& g, juce::Rectangle<float> area) const
 {
     const auto visible = area.getIntersection (g.getClipBounds().toFloat());
-    const auto box = (visible * scale).getSmallestIntegerContainer().getIntersection (physical);
+    return (visible * scale).getSmallestIntegerContainer().getIntersection (physical);
+}
+
+int RadialRamp::makeTable (juce::Colour colour, float physicalRadius)
+{
+    const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { physicalRadius, 0.0f }, true);
+    return gradient.createLookupTable ({}, table) - 1;
+}
+
+void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse)
+{
+    const auto box = clippedBox (g, area);
     if (box.isEmpty() || radius <= 0.0f)
         return;
 
-    writeRamp (box - physical.getPosition(), colour, radius * scale);
+    const int last = makeTable (colour, radius * scale);
+    forSpansInClip (g, box, scale, [&] (juce::Rectangle<int> span) { writeRamp (span - physical.getPosition(), last, radius * scale); });
 
     juce::Graphics::ScopedSaveState state (g);
     if (ellipse)
@@ -78,13 +90,9 @@ void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juc
                             juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
 }
 
-void RadialRamp::writeRamp (juce::Rectangle<int> box, juce::Colour colour, float radius)
+void RadialRamp::writeRamp (juce::Rectangle<int> box, int last, float radius)
 {
-    const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { radius, 0.0f }, true);
-    juce::HeapBlock<juce::PixelARGB> table;
-    const int last = gradient.createLookupTable ({}, table) - 1;
     const float toStep = (float) last / radius;
-
     juce::Image::BitmapData target (pixels, box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < box.getHeight(); ++y)
     {

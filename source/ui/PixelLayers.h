@@ -42,6 +42,35 @@ struct Patch
     void draw (juce::Graphics& g, float opacity = 1.0f) const;
 };
 
+// Calls `spanInClip` with the parts of `box` (physical pixels at `scale`) the graphics'
+// clip reaches. A repaint of a few strips has a clip whose bounds are large: only the
+// tiles the clip reaches count, a band of tiles at a time, neighbours joined so
+// that each row is read in long runs.
+template <typename SpanFunction>
+void forSpansInClip (juce::Graphics& g, juce::Rectangle<int> box, float scale, SpanFunction&& spanInClip)
+{
+    constexpr int tileSize = 32;
+    for (int y = box.getY(); y < box.getBottom(); y += tileSize)
+    {
+        const int height = juce::jmin (tileSize, box.getBottom() - y);
+        int spanStart = -1;
+        for (int x = box.getX(); x < box.getRight(); x += tileSize)
+        {
+            const auto tile = juce::Rectangle<int> (x, y, juce::jmin (tileSize, box.getRight() - x), height);
+            const bool inClip = g.clipRegionIntersects ((tile.toFloat() / scale).getSmallestIntegerContainer());
+            if (inClip && spanStart < 0)
+                spanStart = x;
+            if (! inClip && spanStart >= 0)
+            {
+                spanInClip (juce::Rectangle<int> (spanStart, y, x - spanStart, height));
+                spanStart = -1;
+            }
+        }
+        if (spanStart >= 0)
+            spanInClip (juce::Rectangle<int> (spanStart, y, box.getRight() - spanStart, height));
+    }
+}
+
 // A radial gradient from a colour at a centre to transparent at a radius, drawn
 // exactly as the software renderer draws one (its lookup table of up to 256 steps,
 // read at each pixel's centre) but for any radius and colour without a square root
@@ -56,12 +85,17 @@ public:
     void fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse);
 
 private:
-    void writeRamp (juce::Rectangle<int> box, juce::Colour colour, float radius);
+    juce::Rectangle<int> clippedBox (juce::Graphics& g, juce::Rectangle<float> area) const;
+    int makeTable (juce::Colour colour, float physicalRadius);
+
+    // Writes the ramp of `table` (its entries 0 .. last spread over the radius).
+    void writeRamp (juce::Rectangle<int> box, int last, float radius);
 
     juce::Rectangle<int> physical;
     float scale;
     std::vector<float> distances;
     juce::Image pixels;
+    juce::HeapBlock<juce::PixelARGB> table;
 };
 
 } // namespace velloran
