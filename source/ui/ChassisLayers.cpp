@@ -12,38 +12,40 @@ ChassisLayers::ChassisLayers (const Geometry& geometry, float pixelScale)
       harmonicPanelGlow (geometry.harmonicPanel, geometry.harmonicGlowCentre, pixelScale),
       bottomPanelGlow (geometry.bottomPanel, geometry.bottomGlowCentre, pixelScale),
       physicalWindow ((geometry.window * pixelScale).getSmallestIntegerContainer()),
-      glowCentre ((double) geometry.tubeCentre.x * pixelScale - 0.5, (double) geometry.tubeCentre.y * pixelScale - 0.5)
+      glowCentre ((double) geometry.tubeCentre.x * pixelScale - 0.5, (double) geometry.tubeCentre.y * pixelScale - 0.5),
+      backgroundGradient (juce::Colour (0xff17151c), 0.0f, 0.0f, Palette::chassisDark, 0.0f, geometry.window.getBottom(), false)
 {
-    // A window dragged to a size between the aspect ratio's whole pixels may show a
-    // row or column more than the design's; the gradient runs on there unchanged.
-    const auto window = geometry.window;
-    background = Patch::render (window.withSizeKeepingCentre (window.getWidth() + 4.0f, window.getHeight() + 4.0f), pixelScale,
-                                [&] (juce::Graphics& g)
-                                {
-                                    g.setGradientFill (
-                                        juce::ColourGradient (juce::Colour (0xff17151c), 0.0f, 0.0f, Palette::chassisDark, 0.0f, window.getBottom(), false));
-                                    g.fillAll();
-                                });
-
-    const juce::Image::BitmapData pixels (background.image, juce::Image::BitmapData::readOnly);
+    // The background's colour on each physical row, as the renderer draws the gradient.
+    juce::Image column (juce::Image::ARGB, 1, juce::jmax (1, physicalWindow.getBottom()), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (column);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        g.setGradientFill (backgroundGradient);
+        g.fillAll();
+    }
+    const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
     for (int y = physicalWindow.getY(); y < physicalWindow.getBottom(); ++y)
-        rowColours.push_back (
-            *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (physicalWindow.getX() - background.origin.x, y - background.origin.y)));
+        rowColours.push_back (*reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (0, y)));
     opaquePixels =
         juce::Image (juce::Image::RGB, juce::jmax (1, physicalWindow.getWidth()), juce::jmax (1, physicalWindow.getHeight()), false, juce::SoftwareImageType());
 }
 
 void ChassisLayers::drawBackground (juce::Graphics& g, juce::Colour colour, float radius)
 {
+    const auto fillWithGradient = [&]
+    {
+        g.setGradientFill (backgroundGradient);
+        g.fillAll();
+    };
     if (colour.isTransparent() || radius <= 0.0f)
     {
-        background.draw (g);
+        fillWithGradient();
         return;
     }
     const auto clipBox = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer();
     const auto box = clipBox.getIntersection (physicalWindow);
     if (box != clipBox)
-        background.draw (g); // beyond the design's size
+        fillWithGradient(); // a window a pixel larger than the design shows the background alone there
     if (box.isEmpty())
         return;
 

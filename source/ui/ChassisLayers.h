@@ -8,7 +8,7 @@ namespace velloran
 {
 
 // What the editor's chassis paints under its controls, kept at the physical scale
-// it is shown at: the background (a vertical gradient, so one colour a row), and
+// it is shown at: the background's colour on each row (a vertical gradient), and
 // the distances from the centres of the panels' glows to each of their pixels.
 class ChassisLayers
 {
@@ -35,7 +35,7 @@ public:
 private:
     juce::Rectangle<int> physicalWindow;
     juce::Point<double> glowCentre; // physical, at the pixels' centres
-    Patch background;
+    juce::ColourGradient backgroundGradient;
     std::vector<juce::PixelARGB> rowColours; // the background's, a physical row each
     juce::Image opaquePixels;
     juce::HeapBlock<juce::PixelARGB> table;

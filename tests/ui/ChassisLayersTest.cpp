@@ -101,14 +101,14 @@ TEST_P (ChassisScales, PanelGlowsMatchTheRenderersGradients)
     ChassisLayers layers (geometry(), scale);
 
     const juce::RectangleList<int> whole (juce::Rectangle<int> (860, 568));
-    const auto expected = renderAt (scale, whole,
-                                    [&] (juce::Graphics& g)
-                                    {
-                                        g.fillAll (Palette::panelBg);
-                                        g.setGradientFill (
-                                            juce::ColourGradient (colour, centre, colour.withAlpha ((juce::uint8) 0), centre.translated (radius, 0.0f), true));
-                                        g.fillRect (harmonicPanel);
-                                    });
+    const auto expected =
+        renderAt (scale, whole,
+                  [&] (juce::Graphics& g)
+                  {
+                      g.fillAll (Palette::panelBg);
+                      g.setGradientFill (juce::ColourGradient (colour, centre, colour.withAlpha ((juce::uint8) 0), centre.translated (radius, 0.0f), true));
+                      g.fillRect (harmonicPanel);
+                  });
     const auto ramped = renderAt (scale, whole,
                                   [&] (juce::Graphics& g)
                                   {
