@@ -124,7 +124,7 @@ jalv_windows() {
 viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 
 # find_windows PID MODE: wait up to 60 s for jalv's window (and, with the editor, for the
-# editor's window in it) to show; sets TOP_SIZE and EDITOR_SIZE.
+# editor's window in it) to show; sets TOP_SIZE, EDITOR_ID and EDITOR_SIZE.
 find_windows() {
     local pid=$1 mode=$2 i lines=()
     for ((i = 0; i < 600; i++)); do
@@ -139,7 +139,7 @@ find_windows() {
                 return 0
             fi
             if ((${#lines[@]} > 1)) && viewable "${lines[1]% *}"; then
-                EDITOR_SIZE=${lines[1]#* }
+                EDITOR_ID=${lines[1]% *} EDITOR_SIZE=${lines[1]#* }
                 return 0
             fi
         fi
@@ -177,6 +177,9 @@ measure() {
 
     echo "$name: window ${TOP_SIZE}${EDITOR_SIZE:+, editor $EDITOR_SIZE}; music playing; measuring after a $WARMUP s warm-up" >&2
     sleep "$WARMUP" # the first paints, image loads and allocations
+    # The editor's window may show before the editor has taken its size: the size that
+    # counts is the one it has while measured.
+    [[ $mode == generic ]] || EDITOR_SIZE=$(xwininfo -id "$EDITOR_ID" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
     local j0 x0 j1 x1 t0 t1 log0 load0 plog0 plog="$TMP/log/player-$mode.log"
     j0=$(cpu_ticks "$jalv"); x0=$(cpu_ticks "$XVFB_PID"); thread_ticks "$jalv" >"$TMP/$mode.threads0"
     t0=$EPOCHREALTIME; load0=$(load_avg); log0=$(jackd_log_lines); plog0=$(wc -l <"$plog")
