@@ -241,7 +241,9 @@ public:
 
 // The bloom flooded with the glow colour and grown as the glow overdrives, drawn at
 // the sizes it was last shown at: its growth is rounded to a step that moves its
-// pixels by less than one 8-bit level, so a few sizes serve a whole flicker.
+// pixels by less than one 8-bit level. Music sweeps the glow over many steps and
+// back, so every step shown is kept (up to 62 of them) while they fit a memory
+// budget; past it the oldest goes.
 class TubeVisualComponent::OverGlow
 {
 public:
@@ -251,6 +253,7 @@ public:
         {
             tintColour = colour;
             sizes.clear();
+            keptBytes = 0;
             tinted = tint (bloom, colour);
         }
 
@@ -259,15 +262,22 @@ public:
             if (size.step == step)
                 return size.patch;
 
-        if (sizes.size() >= maxSizes)
+        auto patch = render (layers, (float) step / stepsPerUnit);
+        while (! sizes.empty() && keptBytes + bytesOf (patch) > memoryBudget)
+        {
+            keptBytes -= bytesOf (sizes.front().patch);
             sizes.erase (sizes.begin());
-        sizes.push_back ({ step, render (layers, (float) step / stepsPerUnit) });
+        }
+        keptBytes += bytesOf (patch);
+        sizes.push_back ({ step, std::move (patch) });
         return sizes.back().patch;
     }
 
 private:
     static constexpr float stepsPerUnit = 64.0f;
-    static constexpr size_t maxSizes = 16;
+    static constexpr size_t memoryBudget = 16 * 1024 * 1024;
+
+    static size_t bytesOf (const Patch& patch) { return patch.image.isValid() ? (size_t) patch.image.getWidth() * (size_t) patch.image.getHeight() * 4 : 0; }
 
     Patch render (const Layers& layers, float overdrive) const
     {
@@ -306,6 +316,7 @@ private:
     juce::Colour tintColour;
     juce::Image tinted;
     std::vector<Size> sizes;
+    size_t keptBytes = 0;
 };
 
 TubeVisualComponent::TubeVisualComponent()
