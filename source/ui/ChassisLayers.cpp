@@ -52,15 +52,12 @@ void ChassisLayers::drawBackground (juce::Graphics& g, juce::Colour colour, floa
     // The renderer's radial gradient: its lookup table over the radius, read at each
     // pixel's centre, transparent from the radius on.
     const double physicalRadius = (double) radius * scale;
-    const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { (float) physicalRadius, 0.0f }, true);
-    const int last = gradient.createLookupTable ({}, table) - 1;
+    const int last = radialGradientTable (colour, (float) physicalRadius, table);
     blended.resize ((size_t) last + 1);
     blendedEntries = 0; // a new table
     forSpansInClip (g, box, scale, [&] (juce::Rectangle<int> span) { composeRows (span, last, physicalRadius); });
 
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (opaquePixels.getClippedImage (box - physicalWindow.getPosition()),
-                            juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
+    drawAtPhysicalPixels (g, opaquePixels, physicalWindow.getPosition(), box, scale);
 }
 
 void ChassisLayers::composeRows (juce::Rectangle<int> span, int last, double radius)

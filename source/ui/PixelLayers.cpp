@@ -63,10 +63,17 @@ juce::Rectangle<int> RadialRamp::clippedBox (juce::Graphics& g, juce::Rectangle<
     return (visible * scale).getSmallestIntegerContainer().getIntersection (physical);
 }
 
-int RadialRamp::makeTable (juce::Colour colour, float physicalRadius)
+int radialGradientTable (juce::Colour colour, float physicalRadius, juce::HeapBlock<juce::PixelARGB>& table)
 {
     const juce::ColourGradient gradient (colour, {}, colour.withAlpha ((juce::uint8) 0), { physicalRadius, 0.0f }, true);
     return gradient.createLookupTable ({}, table) - 1;
+}
+
+void drawAtPhysicalPixels (juce::Graphics& g, const juce::Image& image, juce::Point<int> origin, juce::Rectangle<int> box, float scale)
+{
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image.getClippedImage (box - origin),
+                            juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
 }
 
 void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juce::Rectangle<float> area, bool ellipse)
@@ -75,7 +82,7 @@ void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juc
     if (box.isEmpty() || radius <= 0.0f)
         return;
 
-    const int last = makeTable (colour, radius * scale);
+    const int last = radialGradientTable (colour, radius * scale, table);
     forSpansInClip (g, box, scale, [&] (juce::Rectangle<int> span) { writeRamp (span - physical.getPosition(), last, radius * scale); });
 
     juce::Graphics::ScopedSaveState state (g);
@@ -85,9 +92,7 @@ void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juc
         shape.addEllipse (area);
         g.reduceClipRegion (shape);
     }
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (pixels.getClippedImage (box - physical.getPosition()),
-                            juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / scale));
+    drawAtPhysicalPixels (g, pixels, physical.getPosition(), box, scale);
 }
 
 void RadialRamp::writeRamp (juce::Rectangle<int> box, int last, float radius)

@@ -42,6 +42,14 @@ struct Patch
     void draw (juce::Graphics& g, float opacity = 1.0f) const;
 };
 
+// The software renderer's table for a radial gradient from `colour` at the centre to
+// transparent at `physicalRadius`; returns the index of its last (transparent) entry.
+int radialGradientTable (juce::Colour colour, float physicalRadius, juce::HeapBlock<juce::PixelARGB>& table);
+
+// Draws `box` of `image` (physical pixels at `scale`; `origin` is the image's top left
+// in them) one to one onto the physical pixels it covers.
+void drawAtPhysicalPixels (juce::Graphics& g, const juce::Image& image, juce::Point<int> origin, juce::Rectangle<int> box, float scale);
+
 // Calls `spanInClip` with the parts of `box` (physical pixels at `scale`) the graphics'
 // clip reaches. A repaint of a few strips has a clip whose bounds are large: only the
 // tiles the clip reaches count, a band of tiles at a time, neighbours joined so
@@ -86,7 +94,6 @@ public:
 
 private:
     juce::Rectangle<int> clippedBox (juce::Graphics& g, juce::Rectangle<float> area) const;
-    int makeTable (juce::Colour colour, float physicalRadius);
 
     // Writes the ramp of `table` (its entries 0 .. last spread over the radius).
     void writeRamp (juce::Rectangle<int> box, int last, float radius);
