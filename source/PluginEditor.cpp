@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "DisplayLayout.h"
 #include "Drawing.h"
 #include "Fonts.h"
 #include "MeterScale.h"
@@ -241,6 +242,13 @@ void VelloranAudioProcessorEditor::showSizeMenu()
 juce::Rectangle<int> VelloranAudioProcessorEditor::toWindow (juce::Rectangle<int> logical) const
 {
     return logical.toFloat().transformedBy (juce::AffineTransform::scale (getScale())).getSmallestIntegerContainer().expanded (1);
+}
+
+juce::Rectangle<int> VelloranAudioProcessorEditor::insideInWindow (juce::Rectangle<float> logical) const
+{
+    const auto scaled = logical * getScale();
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (scaled.getX()), (int) std::ceil (scaled.getY()), (int) std::floor (scaled.getRight()),
+                                                     (int) std::floor (scaled.getBottom()));
 }
 
 std::vector<std::pair<juce::Component*, const char*>> VelloranAudioProcessorEditor::controlsWithIds()
@@ -554,7 +562,12 @@ void VelloranAudioProcessorEditor::repaintChassisIfGlowMoved()
     if (move < tubeGlow::repaintThreshold)
         return;
 
-    repaint (toWindow (chassisGlowBounds (juce::jmax (glow, chassisGlow.glow))));
+    // The display's panels hide the chassis behind them: their insides are left alone.
+    juce::RectangleList<int> region (toWindow (chassisGlowBounds (juce::jmax (glow, chassisGlow.glow))));
+    for (const auto& covered : displayLayout::coveredAreas (spectrumDisplay.getBounds().toFloat()))
+        region.subtract (insideInWindow (covered));
+    for (const auto& part : region)
+        repaint (part);
     chassisGlow = { glow, colour };
 }
 

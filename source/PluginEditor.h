@@ -153,7 +153,8 @@ private:
     void layOutControls();
     void showSizeMenu();
     static juce::Point<int> sizeForPercent (int percent);
-    juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;
+    juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;         // every window pixel the area touches
+    juce::Rectangle<int> insideInWindow (juce::Rectangle<float> logical) const; // the window pixels wholly inside it
     void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel, const juce::String& label) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessorEditor)

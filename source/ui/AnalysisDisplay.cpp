@@ -112,9 +112,9 @@ void SpectrumAndCurveDisplay::paint (juce::Graphics& g)
 void SpectrumAndCurveDisplay::drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const
 {
     g.setColour (Palette::displayBg);
-    g.fillRoundedRectangle (area, 8.0f);
+    g.fillRoundedRectangle (area, displayLayout::panelCornerRadius);
     g.setColour (Palette::panelBorder);
-    g.drawRoundedRectangle (area, 8.0f, 1.2f);
+    g.drawRoundedRectangle (area, displayLayout::panelCornerRadius, 1.2f);
 
     g.setColour (Palette::textMuted);
     g.setFont (makeFont (10.5f));

@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace velloran::displayLayout
 {
 
@@ -29,6 +31,17 @@ inline juce::Rectangle<float> curvePanel (juce::Rectangle<float> bounds)
     bounds.removeFromLeft (spectrumPanelWidth (bounds.getWidth()));
     bounds.removeFromLeft (10.0f);
     return bounds;
+}
+
+inline constexpr float panelCornerRadius = 8.0f;
+
+// The parts of the display its two panels cover entirely, so nothing behind them
+// ever shows: 3 px in from their edges, every pixel is inside the rounded corners
+// ((8 - 3) x sqrt 2 < 8) and past the antialiased edge.
+inline std::array<juce::Rectangle<float>, 2> coveredAreas (juce::Rectangle<float> bounds)
+{
+    static_assert (panelCornerRadius <= 8.0f, "a larger corner needs a larger inset");
+    return { bounds.withWidth (spectrumPanelWidth (bounds.getWidth())).reduced (3.0f), curvePanel (bounds).reduced (3.0f) };
 }
 
 inline juce::Rectangle<float> titleBox (juce::Rectangle<float> area)
