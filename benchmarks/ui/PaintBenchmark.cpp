@@ -4,6 +4,7 @@
 // ticks about 30 times a second. Run it on a display (xvfb-run).
 
 #include "AnalysisDisplay.h"
+#include "ChassisLayers.h"
 #include "DisplayPreparation.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -104,6 +105,25 @@ void BM_TubeVisualPaint (benchmark::State& state)
             reference.paint (g, tube);
         else
             tube.paintEntireComponent (g, false);
+    }
+}
+
+// The chassis' background with the tube's glow over the whole window, as a glow tick
+// composes it, at a scale in percent (the window's geometry as the editor lays it out).
+void BM_ChassisBackground (benchmark::State& state)
+{
+    gui();
+    const float scale = (float) state.range (0) / 100.0f;
+    const juce::Rectangle<float> harmonic (214.0f, 220.0f, 632.0f, 214.0f), bottom (14.0f, 444.0f, 832.0f, 114.0f);
+    ChassisLayers layers ({ { 860.0f, 568.0f }, harmonic, bottom, { 109.0f, 327.0f }, { 204.0f, 327.0f }, { 109.0f, 436.0f } }, scale);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (860 * scale), juce::roundToInt (568 * scale), true, juce::SoftwareImageType());
+    int tick = 0;
+    for (auto _ : state)
+    {
+        const float glow = 0.8f + 0.1f * (float) (++tick % 2); // a new glow on every paint
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        layers.drawBackground (g, juce::Colour (0xffff9a3c).withAlpha (0.24f * glow), (0.35f * glow + 0.75f) * 360.0f);
     }
 }
 
@@ -225,6 +245,7 @@ void BM_EditorTickOnScreen (benchmark::State& state)
 }
 
 BENCHMARK (BM_EditorTickOnScreen)->ArgsProduct ({ { 1, 0 }, { 100, 200 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ChassisBackground)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumDisplayPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran
@@ -28,6 +29,7 @@ ChassisLayers::ChassisLayers (const Geometry& geometry, float pixelScale)
         rowColours.push_back (*reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (0, y)));
     opaquePixels =
         juce::Image (juce::Image::RGB, juce::jmax (1, physicalWindow.getWidth()), juce::jmax (1, physicalWindow.getHeight()), false, juce::SoftwareImageType());
+    entries.resize ((size_t) juce::jmax (1, physicalWindow.getWidth()));
 }
 
 void ChassisLayers::drawBackground (juce::Graphics& g, juce::Colour colour, float radius)
@@ -62,7 +64,7 @@ void ChassisLayers::drawBackground (juce::Graphics& g, juce::Colour colour, floa
 
 void ChassisLayers::composeRows (juce::Rectangle<int> span, int last, double radius)
 {
-    const double maxDistance = radius * radius, toStep = (double) last / radius;
+    const double toStep = (double) last / radius;
     juce::Image::BitmapData target (opaquePixels, span.getX() - physicalWindow.getX(), span.getY() - physicalWindow.getY(), span.getWidth(), span.getHeight(),
                                     juce::Image::BitmapData::writeOnly);
     for (int row = 0; row < span.getHeight(); ++row)
@@ -82,15 +84,27 @@ void ChassisLayers::composeRows (juce::Rectangle<int> span, int last, double rad
             }
         }
 
-        const double dy = (double) y - glowCentre.y, dy2 = dy * dy;
+        entriesAlongRow (span.getX(), span.getWidth(), (float) ((double) y - glowCentre.y), (float) toStep, last);
         const juce::PixelARGB* over = blended.data();
+        const int* entry = entries.data();
         auto* line = reinterpret_cast<juce::PixelRGB*> (target.getLinePointer (row));
         for (int i = 0; i < span.getWidth(); ++i)
-        {
-            const double dx = (double) (span.getX() + i) - glowCentre.x;
-            const double d2 = dx * dx + dy2;
-            line[i].set (d2 < maxDistance ? over[juce::roundToInt (std::sqrt (d2) * toStep)] : rowColour);
-        }
+            line[i].set (over[entry[i]]);
+    }
+}
+
+// Each pixel's entry in the table, nearest its distance from the centre; from the
+// radius on, the last (transparent) one. A loop of its own, in single precision, so
+// that the square roots are taken four at a time.
+void ChassisLayers::entriesAlongRow (int x, int count, float dy, float toStep, int last)
+{
+    jassert ((int) entries.size() >= count);
+    int* entry = entries.data();
+    const float left = (float) ((double) x - glowCentre.x), dy2 = dy * dy, lastEntry = (float) last;
+    for (int i = 0; i < count; ++i)
+    {
+        const float dx = left + (float) i;
+        entry[i] = (int) std::min (std::sqrt (dx * dx + dy2) * toStep + 0.5f, lastEntry);
     }
 }
 

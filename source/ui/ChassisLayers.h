@@ -43,7 +43,10 @@ private:
     juce::PixelARGB blendedFor;
     int blendedEntries = 0;
 
+    std::vector<int> entries; // a row's entries in the table
+
     void composeRows (juce::Rectangle<int> span, int last, double radius);
+    void entriesAlongRow (int x, int count, float dy, float toStep, int last);
 };
 
 } // namespace velloran
