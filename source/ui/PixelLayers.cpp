@@ -1,5 +1,6 @@
 #include "PixelLayers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran
@@ -48,7 +49,8 @@ RadialRamp::RadialRamp (juce::Rectangle<float> area, juce::Point<float> centre, 
     : physical ((area * pixelScale).getSmallestIntegerContainer()),
       scale (pixelScale),
       distances ((size_t) physical.getWidth() * (size_t) physical.getHeight()),
-      pixels (juce::Image::ARGB, juce::jmax (1, physical.getWidth()), juce::jmax (1, physical.getHeight()), true, juce::SoftwareImageType())
+      pixels (juce::Image::ARGB, juce::jmax (1, physical.getWidth()), juce::jmax (1, physical.getHeight()), true, juce::SoftwareImageType()),
+      entries ((size_t) juce::jmax (1, physical.getWidth()))
 {
     const auto c = centre * scale;
     auto* d = distances.data();
@@ -97,14 +99,20 @@ void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juc
 
 void RadialRamp::writeRamp (juce::Rectangle<int> box, int last, float radius)
 {
-    const float toStep = (float) last / radius;
+    // Past the radius the entry passes the last one, which it is held at.
+    const float toStep = (float) last / radius, lastEntry = (float) last;
     juce::Image::BitmapData target (pixels, box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < box.getHeight(); ++y)
     {
+        // The entries first, in a loop of their own that takes several pixels at a time.
         const float* d = distances.data() + (size_t) (box.getY() + y) * (size_t) physical.getWidth() + (size_t) box.getX();
+        int* entry = entries.data();
+        for (int x = 0; x < box.getWidth(); ++x)
+            entry[x] = (int) std::min (d[x] * toStep + 0.5f, lastEntry);
+
         auto* line = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
         for (int x = 0; x < box.getWidth(); ++x)
-            line[x] = table[d[x] >= radius ? last : juce::jmin (last, (int) (d[x] * toStep + 0.5f))];
+            line[x] = table[entry[x]];
     }
 }
 

@@ -103,6 +103,7 @@ private:
     std::vector<float> distances;
     juce::Image pixels;
     juce::HeapBlock<juce::PixelARGB> table;
+    std::vector<int> entries; // a row's entries in the table
 };
 
 } // namespace velloran
