@@ -2,7 +2,6 @@
 
 #include "Palette.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace velloran
@@ -93,9 +92,8 @@ void ChassisLayers::composeRows (juce::Rectangle<int> span, int last, double rad
     }
 }
 
-// Each pixel's entry in the table, nearest its distance from the centre; from the
-// radius on, the last (transparent) one. A loop of its own, in single precision, so
-// that the square roots are taken four at a time.
+// Each pixel's entry in the table. A loop of its own, in single precision, so that
+// the square roots are taken four at a time.
 void ChassisLayers::entriesAlongRow (int x, int count, float dy, float toStep, int last)
 {
     jassert ((int) entries.size() >= count);
@@ -104,7 +102,7 @@ void ChassisLayers::entriesAlongRow (int x, int count, float dy, float toStep, i
     for (int i = 0; i < count; ++i)
     {
         const float dx = left + (float) i;
-        entry[i] = (int) std::min (std::sqrt (dx * dx + dy2) * toStep + 0.5f, lastEntry);
+        entry[i] = radialGradientEntry (std::sqrt (dx * dx + dy2), toStep, lastEntry);
     }
 }
 

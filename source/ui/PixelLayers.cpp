@@ -1,6 +1,5 @@
 #include "PixelLayers.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace velloran
@@ -99,7 +98,6 @@ void RadialRamp::fill (juce::Graphics& g, juce::Colour colour, float radius, juc
 
 void RadialRamp::writeRamp (juce::Rectangle<int> box, int last, float radius)
 {
-    // Past the radius the entry passes the last one, which it is held at.
     const float toStep = (float) last / radius, lastEntry = (float) last;
     juce::Image::BitmapData target (pixels, box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < box.getHeight(); ++y)
@@ -108,7 +106,7 @@ void RadialRamp::writeRamp (juce::Rectangle<int> box, int last, float radius)
         const float* d = distances.data() + (size_t) (box.getY() + y) * (size_t) physical.getWidth() + (size_t) box.getX();
         int* entry = entries.data();
         for (int x = 0; x < box.getWidth(); ++x)
-            entry[x] = (int) std::min (d[x] * toStep + 0.5f, lastEntry);
+            entry[x] = radialGradientEntry (d[x], toStep, lastEntry);
 
         auto* line = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y));
         for (int x = 0; x < box.getWidth(); ++x)

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <vector>
 
 // Layers of a picture kept as images at the physical pixel scale they are shown at:
@@ -45,6 +46,13 @@ struct Patch
 // The software renderer's table for a radial gradient from `colour` at the centre to
 // transparent at `physicalRadius`; returns the index of its last (transparent) entry.
 int radialGradientTable (juce::Colour colour, float physicalRadius, juce::HeapBlock<juce::PixelARGB>& table);
+
+// The entry of that table for a pixel `distance` from the centre, where `toStep` is
+// last / radius: the nearest one, held at the last (transparent) from the radius on.
+inline int radialGradientEntry (float distance, float toStep, float lastEntry)
+{
+    return (int) std::min (distance * toStep + 0.5f, lastEntry);
+}
 
 // Draws `box` of `image` (physical pixels at `scale`; `origin` is the image's top left
 // in them) one to one onto the physical pixels it covers.
