@@ -67,6 +67,17 @@ private:
     std::atomic<float> peak { 0.0f };
     std::thread thread;
 };
+
+// JUCE 7's LV2 hosting answers a ConfigureNotify of the plug-in's window with an
+// asynchronous callback that holds on to its embedding view; a host that deletes
+// the view with one still queued reads freed memory, a fault of that hosting and
+// not of the plug-in. The checks let what is queued run before they close a view.
+void closeView (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    runQueuedMessages();
+    editor.reset();
+}
+
 }
 
 void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, CheckLog& log)
@@ -108,7 +119,7 @@ void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, Chec
         if (n == 0)
             sizes = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
         window->removeChildComponent (editor.get());
-        editor.reset();
+        closeView (editor);
         pumpMessagesFor (n % 2 == 0 ? 0 : 50);
         ++opened;
     }
@@ -126,7 +137,7 @@ void checkEditorWhileAudioRuns (Format format, const InstanceFactory& load, Chec
             window->show (*editor);
         pumpMessagesFor (300, automate);
         audio.stop();
-        editor.reset();
+        closeView (editor);
         window.reset();
         loaded.instance.reset();
         pumpMessagesFor (500);

@@ -40,4 +40,18 @@ void pumpMessagesFor (int milliseconds, const std::function<void()>& between)
         });
 }
 
+void runQueuedMessages()
+{
+    for (int quiet = 0; quiet < 3;)
+    {
+        if (juce::dispatchNextMessageOnSystemQueue (true))
+            quiet = 0;
+        else
+        {
+            ++quiet;
+            juce::Thread::sleep (2);
+        }
+    }
+}
+
 } // namespace velloran::hostcheck

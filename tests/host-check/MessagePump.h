@@ -13,4 +13,8 @@ bool pumpMessagesUntil (const std::function<bool()>& condition);
 // after each message or idle millisecond.
 void pumpMessagesFor (int milliseconds, const std::function<void()>& between = {});
 
+// Runs every message already queued, and what those queue in turn, until the
+// queue has stayed empty for a few milliseconds.
+void runQueuedMessages();
+
 } // namespace velloran::hostcheck
