@@ -32,8 +32,10 @@ set(VELLORAN_PROCESSOR_SOURCES
 set(VELLORAN_EDITOR_SOURCES
     EditorSizeSetting.cpp
     PluginEditor.cpp
+    ui/Fonts.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
+    ui/HistoryKeys.cpp
     ui/PixelLayers.cpp
     ui/PresetMenu.cpp
     ui/AnalysisDisplay.cpp
@@ -58,6 +60,19 @@ function(velloran_add_tube_images)
     endforeach()
     juce_add_binary_data(velloran_tube_images HEADER_NAME BinaryData.h NAMESPACE BinaryData SOURCES ${images})
     set_target_properties(velloran_tube_images PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# The typeface every text of the editor is drawn with, regular and bold, compiled
+# in so the editor does not depend on the fonts a machine has. Creates the target
+# velloran_fonts once.
+function(velloran_add_fonts)
+    if(TARGET velloran_fonts)
+        return()
+    endif()
+    juce_add_binary_data(velloran_fonts HEADER_NAME FontData.h NAMESPACE FontData SOURCES
+        ${PROJECT_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf
+        ${PROJECT_SOURCE_DIR}/resources/fonts/DejaVuSans-Bold.ttf)
+    set_target_properties(velloran_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
 # JUCE settings for this product. The plug-in needs no web browser, no curl, no

@@ -69,10 +69,10 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
 {
     setLookAndFeel (&tubeLookAndFeel);
 
-    presetBox.beforePopup = [this] { presetMenu.fill (*presetBox.getRootMenu()); };
+    presetBox.fillMenu = [this] (juce::PopupMenu& menu) { presetMenu.fill (menu); };
     presetMenu.addFactoryVoicings (*presetBox.getRootMenu());
     lastPresetIndex = audioProcessor.getCurrentProgram();
-    presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
+    showWhatPlays();
     addAndMakeVisible (presetBox);
     addAndMakeVisible (comparisonBar);
 
@@ -182,6 +182,7 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     // start the transport after a click on POWER.
     leaveKeyboardToHost (*this);
     nameControls();
+    setTooltips();
 
     chassisGlow = { juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f),
                     tubeGlow::glowColour (tubeVisual.oddBalance) };
@@ -230,6 +231,7 @@ void VelloranAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 void VelloranAudioProcessorEditor::showSizeMenu()
 {
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&tubeLookAndFeel);
     menu.addSectionHeader ("Window size");
     for (int percent : EditorSizeSetting::menuChoices)
         menu.addItem (juce::PopupMenu::Item (juce::String (percent) + " %")
@@ -300,6 +302,32 @@ void VelloranAudioProcessorEditor::nameControls()
         control->setComponentID (id);
 }
 
+// Every control says what it does when the pointer rests on it (POWER, Anti-IMD,
+// the display's Split, the tube and the comparison strip set their own).
+void VelloranAudioProcessorEditor::setTooltips()
+{
+    const std::pair<juce::SettableTooltipClient*, const char*> tips[] = {
+        { &presetBox, "Tube voicing: pick one of the seven tubes, or save, load and manage your own presets" },
+        { &oversampleButton, "4x Oversampling: cleaner harmonics at high frequencies; adds 5 samples of latency" },
+        { &tubeEqButton, "Tube EQ: the tube's warm tilt, as deep as WARMTH sets it" },
+        { &autoGainButton, "Auto-Gain: keeps the level the same however many harmonics you add" },
+        { &h2Slider, "2nd harmonic (even): warm, octave above (double-click: 0)" },
+        { &h3Slider, "3rd harmonic (odd): edge and grit (double-click: 0)" },
+        { &h4Slider, "4th harmonic (even): richness, two octaves above (double-click: 0)" },
+        { &h5Slider, "5th harmonic (odd): bite and presence (double-click: 0)" },
+        { &evenOnlyButton, "Even Only: 2nd and 4th harmonics, the sweet triode sound (one step to undo)" },
+        { &oddOnlyButton, "Odd Only: 3rd and 5th harmonics, the edgy pentode sound (one step to undo)" },
+        { &balancedButton, "Balanced: all four orders in a gentle blend (one step to undo)" },
+        { &clearButton, "Clear: all four harmonics off (one step to undo)" },
+        { &driveSlider, "Drive: how hard the tube is driven; the harmonics grow with its square (double-click: 38 %)" },
+        { &warmthSlider, "Warmth: the depth of the Tube EQ's warm tilt (double-click: 35 %)" },
+        { &mixSlider, "Mix: dry and processed signal (double-click: 100 %)" },
+        { &outputSlider, "Output: trim, -12 to +12 dB (double-click: 0 dB)" },
+    };
+    for (auto [control, tip] : tips)
+        control->setTooltip (tip);
+}
+
 VelloranAudioProcessorEditor::~VelloranAudioProcessorEditor()
 {
     stopTimer();
@@ -309,10 +337,39 @@ VelloranAudioProcessorEditor::~VelloranAudioProcessorEditor()
 //==============================================================================
 void VelloranAudioProcessorEditor::chooseProgram (int index)
 {
-    lastPresetIndex = index;
-    presetBox.setSelectedId (index + 1, juce::dontSendNotification);
     audioProcessor.chooseProgram (index);
+    lastPresetIndex = index;
+    showWhatPlays();
     tubeVisual.setTubeIndex (juce::jlimit (0, 6, index));
+}
+
+// The selector shows the user preset that plays, else the voicing.
+void VelloranAudioProcessorEditor::showWhatPlays()
+{
+    shownUserPreset = audioProcessor.getUserPresetPlaying();
+    if (shownUserPreset.isNotEmpty())
+        presetBox.setText (shownUserPreset, juce::dontSendNotification);
+    else
+        presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
+}
+
+void VelloranAudioProcessorEditor::PresetBox::showPopup()
+{
+    juce::PopupMenu menu;
+    if (fillMenu)
+        fillMenu (menu);
+    menu.setLookAndFeel (&getLookAndFeel());
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (this)
+                             .withMinimumWidth (getWidth())
+                             .withMaximumNumColumns (1)
+                             .withStandardItemHeight (juce::roundToInt ((float) getHeight() * 0.8f));
+    menu.showMenuAsync (options,
+                        [box = SafePointer<PresetBox> (this)] (int)
+                        {
+                            if (box != nullptr)
+                                box->hidePopup();
+                        });
 }
 
 void VelloranAudioProcessorEditor::stepToNextTube()
@@ -375,14 +432,14 @@ void VelloranAudioProcessorEditor::layOutControls()
     painted.header = header;
     painted.logo = header.removeFromLeft (38);
     header.removeFromLeft (228); // title, painted
-    auto toggles = header.removeFromRight (246);
+    auto toggles = header.removeFromRight (256);
     header.removeFromRight (10);
 
-    oversampleButton.setBounds (toggles.removeFromLeft (74).reduced (2, 6));
+    oversampleButton.setBounds (toggles.removeFromLeft (70).reduced (2, 6));
     toggles.removeFromLeft (5);
-    tubeEqButton.setBounds (toggles.removeFromLeft (80).reduced (2, 6));
+    tubeEqButton.setBounds (toggles.removeFromLeft (84).reduced (2, 6));
     toggles.removeFromLeft (5);
-    autoGainButton.setBounds (toggles.removeFromLeft (82).reduced (2, 6));
+    autoGainButton.setBounds (toggles.removeFromLeft (92).reduced (2, 6));
 
     powerButton.setBounds (header.removeFromLeft (86).reduced (0, 4));
     header.removeFromLeft (8);
@@ -457,12 +514,13 @@ void VelloranAudioProcessorEditor::timerCallback()
     const bool tubeEqOn = p.tubeEq;
     const bool poweredOff = p.bypass;
 
-    // Mirror a program change made by the host, without applying it again.
+    // Mirror a program change made by the host, or a user preset loaded or saved,
+    // without applying anything again.
     const int program = audioProcessor.getCurrentProgram();
-    if (program != lastPresetIndex)
+    if (program != lastPresetIndex || audioProcessor.getUserPresetPlaying() != shownUserPreset)
     {
         lastPresetIndex = program;
-        presetBox.setSelectedId (program + 1, juce::dontSendNotification);
+        showWhatPlays();
         tubeVisual.setTubeIndex (juce::jlimit (0, 6, program));
     }
 
@@ -510,17 +568,14 @@ void VelloranAudioProcessorEditor::timerCallback()
 
 bool VelloranAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (! mods.isCommandDown())
-        return false;
-    const int code = key.getKeyCode();
-    if ((code == 'Z' || code == 'z') && ! mods.isShiftDown())
-        comparisonBar.undo();
-    else if (code == 'Z' || code == 'z' || code == 'Y' || code == 'y')
-        comparisonBar.redo();
-    else
-        return false;
-    return true;
+    return historyKeys.handle (key);
+}
+
+// Keys reach the component that owns the native window (the Standalone's window,
+// a host's plug-in window), not the editor: the shortcuts listen there.
+void VelloranAudioProcessorEditor::parentHierarchyChanged()
+{
+    historyKeys.listenTo (getTopLevelComponent());
 }
 
 void VelloranAudioProcessorEditor::repaintWhatChanged()

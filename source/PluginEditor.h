@@ -4,6 +4,7 @@
 #include "ChassisLayers.h"
 #include "ComparisonBar.h"
 #include "EditorSizeSetting.h"
+#include "HistoryKeys.h"
 #include "PluginProcessor.h"
 #include "PresetMenu.h"
 #include "TubeLookAndFeel.h"
@@ -35,8 +36,9 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
 
     // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, while the window has the keyboard
-    // (the editor never takes it on a click); other keys stay the host's.
+    // (the editor never takes it on a click; see HistoryKeys); other keys pass on.
     bool keyPressed (const juce::KeyPress& key) override;
+    void parentHierarchyChanged() override;
 
     // Sets "h2" to "h5", each as its own host gesture, in the parameters' units.
     void setHarmonicWeights (float h2, float h3, float h4, float h5);
@@ -74,24 +76,25 @@ public:
     // "driveValueLabel", ...; POWER is "powerSwitch"), so a host's tests and the
     // look and feel can find it with findChildWithID.
 
+    // The voicing selector's menu, for tests as for a user's click.
+    PresetMenu& getPresetMenu() noexcept { return presetMenu; }
+
 private:
     void stepToNextTube();
+    void showWhatPlays();
 
     VelloranAudioProcessor& audioProcessor;
     TubeLookAndFeel tubeLookAndFeel;
-    // The voicing selector; its menu is built as it opens (see PresetMenu).
+    // The voicing selector shows what plays (the voicing, or the user preset
+    // loaded); its menu is built as it opens (see PresetMenu), and what it does is
+    // up to the menu's items, never a selection of the box's.
     struct PresetBox : juce::ComboBox
     {
-        std::function<void()> beforePopup;
-        void showPopup() override
-        {
-            if (beforePopup)
-                beforePopup();
-            juce::ComboBox::showPopup();
-        }
+        std::function<void (juce::PopupMenu&)> fillMenu;
+        void showPopup() override;
     };
     PresetBox presetBox;
-    PresetMenu presetMenu { audioProcessor, [this] (int index) { chooseProgram (index); } };
+    PresetMenu presetMenu { audioProcessor, presetBox, [this] (int index) { chooseProgram (index); } };
     ComparisonBar comparisonBar { audioProcessor };
     juce::ToggleButton powerButton { "POWER" };
     juce::ToggleButton oversampleButton { "4x OS" };
@@ -100,6 +103,7 @@ private:
     SpectrumAndCurveDisplay spectrumDisplay { audioProcessor };
     TubeVisualComponent tubeVisual;
     int lastPresetIndex = -1;
+    juce::String shownUserPreset; // the user preset the selector shows, or empty
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 
     juce::Slider h2Slider, h3Slider, h4Slider, h5Slider;
@@ -145,11 +149,13 @@ private:
 
     // Shows the controls' tooltips; owned here so every host gets them.
     juce::TooltipWindow tooltipWindow { this, 600 };
+    HistoryKeys historyKeys { [this] { comparisonBar.undo(); }, [this] { comparisonBar.redo(); } };
 
     EditorSizeSetting sizeSetting;
 
     std::vector<std::pair<juce::Component*, const char*>> controlsWithIds();
     void nameControls();
+    void setTooltips();
     void layOutControls();
     void showSizeMenu();
     static juce::Point<int> sizeForPercent (int percent);

@@ -293,6 +293,7 @@ void VelloranAudioProcessor::applyPreset (int index)
 
     // Set first, so that listeners reacting to the writes below see the new program.
     currentProgram = index;
+    ++settingsReplaced;
 
     const auto& p = presets[(size_t) index].parameters;
 
@@ -321,6 +322,7 @@ void VelloranAudioProcessor::selectSlot (CompareSlots::Slot slot)
 {
     const UndoHistory::ScopedStep step { undoHistory };
     compareSlots.select (slot);
+    ++settingsReplaced;
 }
 
 void VelloranAudioProcessor::copyActiveSlotToOther()
@@ -373,6 +375,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! restored.isValid())
         return;
 
+    ++settingsReplaced;
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
     compareSlots.readFrom (restored);
     CompareSlots::removeFrom (restored);
@@ -417,7 +420,19 @@ juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
         return "The file is not a Velloran preset.";
 
     applyPresetState (state);
+    setUserPresetPlaying (file.getFileNameWithoutExtension());
     return {};
+}
+
+juce::String VelloranAudioProcessor::getUserPresetPlaying() const
+{
+    return userPresetStamp == settingsReplaced.load() ? userPresetPlaying : juce::String();
+}
+
+void VelloranAudioProcessor::setUserPresetPlaying (const juce::String& name)
+{
+    userPresetPlaying = name;
+    userPresetStamp = settingsReplaced.load();
 }
 
 void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)

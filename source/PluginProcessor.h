@@ -136,6 +136,12 @@ public:
     // file cannot be used, and changes nothing then; empty when loaded.
     juce::String loadPresetFile (const juce::File& file);
 
+    // The user preset that plays (the last one loaded or saved), for the voicing
+    // selector; empty once a program, an A/B switch or a restored state has
+    // replaced its settings. Message thread.
+    juce::String getUserPresetPlaying() const;
+    void setUserPresetPlaying (const juce::String& name);
+
 private:
     juce::AudioProcessorValueTreeState parameters;
     CompareSlots compareSlots { parameters };
@@ -153,6 +159,13 @@ private:
     Vst3BlockSplitter vst3BlockSplitter { *this };
 #endif
     UndoHistory undoHistory; // after the parameters it listens to, so it goes first
+
+    // Counts the times the settings were replaced as a whole (programs, A/B,
+    // restored states), from whatever thread a host does it on; a user preset
+    // name is valid only while the count is the one it was set at.
+    std::atomic<unsigned> settingsReplaced { 0 };
+    juce::String userPresetPlaying;
+    unsigned userPresetStamp = 0;
 
     juce::ValueTree stateWithProgram();
     void applyPresetState (juce::ValueTree presetState);

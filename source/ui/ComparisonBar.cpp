@@ -1,5 +1,6 @@
 #include "ComparisonBar.h"
 
+#include "Drawing.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "PluginProcessor.h"
@@ -10,6 +11,30 @@ namespace velloran
 namespace
 {
 const juce::Colour deltaLit (0xffff4d4d);
+}
+
+ComparisonBar::ArrowButton::ArrowButton (bool right)
+    : pointsRight (right)
+{
+}
+
+// An arc over the top ending in a head pointing down: to the left for undo,
+// mirrored for redo.
+void ComparisonBar::ArrowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    juce::TextButton::paintButton (g, highlighted, down);
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    const float r = 4.5f, cx = centre.x + 1.0f, cy = centre.y + 1.5f;
+    juce::Path arc;
+    arc.addCentredArc (cx, cy, r, r, 0.0f, 2.4f, -juce::MathConstants<float>::halfPi, true);
+    juce::Path head;
+    head.addTriangle (cx - r - 3.2f, cy - 1.0f, cx - r + 3.2f, cy - 1.0f, cx - r, cy + 3.4f);
+
+    const auto mirror = pointsRight ? juce::AffineTransform::scale (-1.0f, 1.0f, centre.x, centre.y) : juce::AffineTransform();
+    g.setColour (findColour (juce::TextButton::textColourOffId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f));
+    g.strokePath (arc, drawing::roundStroke (1.6f), mirror);
+    g.fillPath (head, mirror);
 }
 
 ComparisonBar::ComparisonBar (VelloranAudioProcessor& p)
@@ -32,7 +57,7 @@ ComparisonBar::ComparisonBar (VelloranAudioProcessor& p)
         button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (*button);
     }
-    for (auto* button : { &copyButton, &undoButton, &redoButton })
+    for (juce::TextButton* button : { &copyButton, static_cast<juce::TextButton*> (&undoButton), static_cast<juce::TextButton*> (&redoButton) })
         button->setColour (juce::TextButton::textColourOffId, Palette::textPrimary);
 
     // The buttons show the processor's state (refresh); a click asks for a change.

@@ -30,8 +30,18 @@ private:
     juce::ToggleButton slotAButton { "A" };
     juce::ToggleButton slotBButton { "B" };
     juce::TextButton copyButton { juce::CharPointer_UTF8 ("A\xe2\x86\x92\x42") };
-    juce::TextButton undoButton { juce::CharPointer_UTF8 ("\xe2\x86\xb6") };
-    juce::TextButton redoButton { juce::CharPointer_UTF8 ("\xe2\x86\xb7") };
+    // Undo and redo as curved arrows, drawn as paths: no font needs to have them.
+    class ArrowButton : public juce::TextButton
+    {
+    public:
+        explicit ArrowButton (bool pointsRight);
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+    private:
+        bool pointsRight;
+    };
+    ArrowButton undoButton { false };
+    ArrowButton redoButton { true };
     juce::ToggleButton deltaButton { juce::CharPointer_UTF8 ("\xce\x94") };
     juce::Rectangle<int> deltaNotice;
 

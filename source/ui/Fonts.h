@@ -5,16 +5,15 @@
 namespace velloran
 {
 
-// The default typeface at a height, optionally bold. JUCE 8 builds fonts from
-// FontOptions; JUCE 7 has only the Font constructors.
-inline juce::Font makeFont (float height, bool bold = true)
+// Every text of the editor, its menus and its dialogs is drawn in DejaVu Sans,
+// compiled into the plug-in: the editor looks the same whatever fonts a system has.
+namespace fonts
 {
-#if JUCE_MAJOR_VERSION >= 8
-    auto options = juce::FontOptions (height);
-    return juce::Font (bold ? options.withStyle ("Bold") : options);
-#else
-    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
-#endif
+juce::Typeface::Ptr regular();
+juce::Typeface::Ptr bold();
 }
+
+// The embedded typeface at a height, bold unless asked otherwise.
+juce::Font makeFont (float height, bool bold = true);
 
 } // namespace velloran

@@ -6,12 +6,35 @@
 namespace velloran
 {
 
-PresetMenu::PresetMenu (VelloranAudioProcessor& p, std::function<void (int)> choose, UserPresetStore presets)
+namespace
+{
+// Item ids: the factory voicings keep theirs (index + 1), the rest never meet them.
+constexpr int saveId = 100, showFolderId = 101, userPresetIds = 1000, renameIds = 2000, deleteIds = 3000;
+
+// Whether a folder can be shown in a file browser. On Linux JUCE hands the folder
+// to xdg-open in a shell it does not wait for, so a missing opener goes unnoticed.
+bool canShowFolders()
+{
+#if JUCE_LINUX || JUCE_BSD
+    for (const auto& dir : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (dir.isNotEmpty() && juce::File (dir).getChildFile ("xdg-open").existsAsFile())
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
+} // namespace
+
+PresetMenu::PresetMenu (VelloranAudioProcessor& p, juce::Component& selectorToUse, std::function<void (int)> choose, UserPresetStore presets)
     : processor (p),
+      selector (selectorToUse),
       chooseFactoryVoicing (std::move (choose)),
       store (std::move (presets))
 {
 }
+
+PresetMenu::~PresetMenu() = default;
 
 void PresetMenu::fill (juce::PopupMenu& menu)
 {
@@ -24,42 +47,47 @@ void PresetMenu::addFactoryVoicings (juce::PopupMenu& menu)
 {
     // Each voicing applies itself when picked, also the one the box already shows
     // (the box itself only reports a change), so a user can go back to it after editing.
+    const bool voicingPlays = processor.getUserPresetPlaying().isEmpty();
     const auto& presets = dsp::VelloranEngine::getFactoryPresets();
     for (size_t i = 0; i < presets.size(); ++i)
-        menu.addItem (juce::PopupMenu::Item (presets[i].name).setID ((int) i + 1).setAction ([this, index = (int) i] { chooseFactoryVoicing (index); }));
+        menu.addItem (juce::PopupMenu::Item (presets[i].name)
+                          .setID ((int) i + 1)
+                          .setTicked (voicingPlays && (int) i == processor.getCurrentProgram())
+                          .setAction ([this, index = (int) i] { chooseFactoryVoicing (index); }));
 }
 
 void PresetMenu::addUserPresets (juce::PopupMenu& menu)
 {
     menu.addSeparator();
-    menu.addItem (
-        juce::PopupMenu::Item ("Save preset...").setAction ([this] { askForName ("Save preset", {}, [this] (const juce::String& name) { saveAs (name); }); }));
+    menu.addItem (juce::PopupMenu::Item (saveCommand).setID (saveId).setAction ([this] { askToSave(); }));
 
     const auto entries = store.list();
     if (entries.empty())
         return;
 
     menu.addSectionHeader ("User presets");
+    const auto playing = processor.getUserPresetPlaying();
     juce::PopupMenu renameMenu, deleteMenu;
+    int n = 0;
     for (const auto& entry : entries)
     {
-        const auto label = entry.isUsable() ? entry.name : entry.name + "  (" + entry.problem + ")";
-        menu.addItem (juce::PopupMenu::Item (label).setEnabled (entry.isUsable()).setAction ([this, entry] { load (entry); }));
+        const auto label = entry.isUsable() ? entry.name : entry.name + "  -  unusable: " + entry.problem.trimCharactersAtEnd (".");
+        menu.addItem (juce::PopupMenu::Item (label)
+                          .setID (userPresetIds + n)
+                          .setEnabled (entry.isUsable())
+                          .setTicked (entry.isUsable() && entry.name == playing)
+                          .setAction ([this, entry] { load (entry); }));
         renameMenu.addItem (juce::PopupMenu::Item (entry.name)
+                                .setID (renameIds + n)
                                 .setAction ([this, name = entry.name]
                                             { askForName ("Rename preset", name, [this, name] (const juce::String& newName) { rename (name, newName); }); }));
-        deleteMenu.addItem (juce::PopupMenu::Item (entry.name).setAction ([this, name = entry.name] { remove (name); }));
+        deleteMenu.addItem (juce::PopupMenu::Item (entry.name).setID (deleteIds + n).setAction ([this, name = entry.name] { remove (name); }));
+        ++n;
     }
     menu.addSeparator();
     menu.addSubMenu ("Rename", renameMenu);
     menu.addSubMenu ("Delete", deleteMenu);
-    menu.addItem (juce::PopupMenu::Item ("Show folder")
-                      .setAction (
-                          [this]
-                          {
-                              store.getFolder().createDirectory();
-                              store.getFolder().startAsProcess();
-                          }));
+    menu.addItem (juce::PopupMenu::Item (showFolderCommand).setID (showFolderId).setAction ([this] { showFolder(); }));
 }
 
 void PresetMenu::load (const UserPresetStore::Entry& entry)
@@ -69,75 +97,156 @@ void PresetMenu::load (const UserPresetStore::Entry& entry)
         tell ("Preset not loaded", "\"" + entry.name + "\" was not loaded: " + problem);
 }
 
+void PresetMenu::askToSave()
+{
+    askForName ("Save preset", {}, [this] (const juce::String& name) { saveAs (name); });
+}
+
 void PresetMenu::saveAs (const juce::String& typedName)
 {
     const auto text = processor.createPresetText();
     const auto outcome = store.save (typedName, text);
+    if (outcome == UserPresetStore::Outcome::done)
+    {
+        processor.setUserPresetPlaying (UserPresetStore::nameFor (typedName));
+        return;
+    }
     if (outcome != UserPresetStore::Outcome::nameTaken)
     {
-        if (outcome != UserPresetStore::Outcome::done)
-            tell ("Preset not saved", describe (outcome, typedName));
+        tell ("Preset not saved", describe (outcome, typedName));
         return;
     }
 
-    const auto name = UserPresetStore::nameFor (typedName);
-    juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::QuestionIcon, "Replace preset?", "A preset named \"" + name + "\" exists. Replace it?", "Replace", "Cancel", nullptr,
-        juce::ModalCallbackFunction::create (
-            [this, typedName, text] (int result)
-            {
-                if (result != 0)
-                    if (const auto replaced = store.save (typedName, text, UserPresetStore::Existing::replace); replaced != UserPresetStore::Outcome::done)
-                        tell ("Preset not saved", describe (replaced, typedName));
-            }));
+    // The question names the preset that exists, in its own spelling; it keeps that name.
+    const auto existing = store.find (UserPresetStore::nameFor (typedName));
+    const auto name = existing ? existing->name : UserPresetStore::nameFor (typedName);
+    confirm ("Replace preset?", "A preset named \"" + name + "\" exists. Replace it?", "Replace",
+             [this, typedName, text, name]
+             {
+                 const auto replaced = store.save (typedName, text, UserPresetStore::Existing::replace);
+                 if (replaced == UserPresetStore::Outcome::done)
+                     processor.setUserPresetPlaying (name);
+                 else
+                     tell ("Preset not saved", describe (replaced, typedName));
+             });
 }
 
 void PresetMenu::rename (const juce::String& name, const juce::String& newTypedName)
 {
     const auto outcome = store.rename (name, newTypedName);
     if (outcome != UserPresetStore::Outcome::done)
+    {
         tell ("Preset not renamed", describe (outcome, newTypedName));
+        return;
+    }
+    if (processor.getUserPresetPlaying() == name)
+        processor.setUserPresetPlaying (UserPresetStore::nameFor (newTypedName));
 }
 
 void PresetMenu::remove (const juce::String& name)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete preset?", "Delete the preset \"" + name + "\"?", "Delete", "Cancel",
-                                        nullptr,
-                                        juce::ModalCallbackFunction::create (
-                                            [this, name] (int result)
-                                            {
-                                                if (result != 0 && store.remove (name) != UserPresetStore::Outcome::done)
-                                                    tell ("Preset not deleted", "\"" + name + "\" could not be deleted.");
-                                            }));
+    confirm ("Delete preset?", "Delete the preset \"" + name + "\"?", "Delete",
+             [this, name]
+             {
+                 if (store.remove (name) != UserPresetStore::Outcome::done)
+                     tell ("Preset not deleted", "\"" + name + "\" could not be deleted.");
+             });
 }
 
+void PresetMenu::showFolder()
+{
+    const auto& folder = store.getFolder();
+    folder.createDirectory();
+    if (canShowFolders() && folder.startAsProcess())
+        return;
+
+    // Say where the folder is instead, in a field the path can be copied from.
+    auto window = std::make_unique<juce::AlertWindow> (
+        "Preset folder", "No file browser could be opened. Your presets are in this folder:", juce::MessageBoxIconType::NoIcon, &selector);
+    window->addTextEditor ("folder", folder.getFullPathName());
+    if (auto* path = window->getTextEditor ("folder"))
+        path->setReadOnly (true);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    show (std::move (window), [] (int) {});
+}
+
+//==============================================================================
 void PresetMenu::askForName (const juce::String& title, const juce::String& initial, std::function<void (const juce::String&)> then)
 {
-    auto* window = new juce::AlertWindow (title, "Name:", juce::MessageBoxIconType::NoIcon);
+    auto window = std::make_unique<juce::AlertWindow> (title, "Name:", juce::MessageBoxIconType::NoIcon, &selector);
     window->addTextEditor ("name", initial);
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [window, then] (int result)
-                                 {
-                                     if (result != 0)
-                                         then (window->getTextEditorContents ("name"));
-                                 }),
-                             true);
+    auto* field = window->getTextEditor ("name");
+    show (std::move (window),
+          [field, then] (int result)
+          {
+              if (result != 0)
+                  then (field->getText());
+          });
+}
+
+void PresetMenu::confirm (const juce::String& title, const juce::String& message, const juce::String& action, std::function<void()> then)
+{
+    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
+    window->addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    show (std::move (window),
+          [then] (int result)
+          {
+              if (result != 0)
+                  then();
+          });
 }
 
 void PresetMenu::tell (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    show (std::move (window), [] (int) {});
 }
 
-juce::String PresetMenu::describe (UserPresetStore::Outcome outcome, const juce::String& typedName)
+// Shows a dialog owned here: it takes the selector's look, its text field (if any)
+// has the keyboard, and it closes when the menu goes with its editor. The result
+// reaches `onResult` only while the dialog still exists, so never after that.
+void PresetMenu::show (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> onResult)
+{
+    dialog = std::move (window);
+    dialog->setLookAndFeel (&selector.getLookAndFeel());
+    juce::Component::SafePointer<juce::AlertWindow> shown (dialog.get());
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [this, shown, onResult] (int result)
+                                 {
+                                     if (shown == nullptr)
+                                         return;
+                                     // Closed before the result is used: the result may open the next dialog.
+                                     const auto closing = std::move (dialog);
+                                     closing->setVisible (false);
+                                     onResult (result);
+                                 }),
+                             false);
+
+    // The keyboard goes to the text field as the dialog opens, its text selected.
+    for (auto* child : dialog->getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && ! field->isReadOnly())
+        {
+            field->grabKeyboardFocus();
+            field->selectAll();
+            break;
+        }
+}
+
+juce::String PresetMenu::describe (UserPresetStore::Outcome outcome, const juce::String& typedName) const
 {
     switch (outcome)
     {
         case UserPresetStore::Outcome::nameUnusable: return "\"" + typedName + "\" leaves nothing to name a file with.";
-        case UserPresetStore::Outcome::nameTaken: return "Another preset is named \"" + UserPresetStore::nameFor (typedName) + "\".";
+        case UserPresetStore::Outcome::nameTaken:
+        {
+            const auto existing = store.find (UserPresetStore::nameFor (typedName));
+            return "Another preset is named \"" + (existing ? existing->name : UserPresetStore::nameFor (typedName)) + "\".";
+        }
         case UserPresetStore::Outcome::notFound: return "The preset is gone.";
         case UserPresetStore::Outcome::fileError: return "The preset folder could not be written.";
         case UserPresetStore::Outcome::done: break;

@@ -19,6 +19,17 @@ juce::Font fittedFont (juce::Font font, const juce::String& text, float width)
     return font;
 }
 
+// A tooltip's text: centred lines of balanced length, at most 360 px wide.
+juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
+{
+    juce::AttributedString s;
+    s.setJustification (juce::Justification::centred);
+    s.append (text, makeFont (13.0f, false), colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (s, 360.0f);
+    return layout;
+}
+
 // A colour set on the component or a parent, or amber when it is fully transparent.
 juce::Colour accentOrAmber (const juce::Component& c, int colourId)
 {
@@ -39,6 +50,21 @@ TubeLookAndFeel::TubeLookAndFeel()
     setColour (juce::PopupMenu::textColourId, Palette::textPrimary);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::evenAmber.withAlpha ((juce::uint8) 0x40));
     setColour (juce::PopupMenu::highlightedTextColourId, Palette::textPrimary);
+
+    // Dialogs, their name field, and tooltips.
+    setColour (juce::AlertWindow::backgroundColourId, Palette::panelBg);
+    setColour (juce::AlertWindow::textColourId, Palette::textPrimary);
+    setColour (juce::AlertWindow::outlineColourId, Palette::evenAmber.withAlpha ((juce::uint8) 0x99));
+    setColour (juce::TextEditor::backgroundColourId, Palette::displayBg);
+    setColour (juce::TextEditor::textColourId, Palette::textPrimary);
+    setColour (juce::TextEditor::highlightColourId, Palette::evenAmber.withAlpha ((juce::uint8) 0x55));
+    setColour (juce::TextEditor::highlightedTextColourId, Palette::textPrimary);
+    setColour (juce::TextEditor::outlineColourId, Palette::panelBorder);
+    setColour (juce::TextEditor::focusedOutlineColourId, Palette::evenAmber);
+    setColour (juce::CaretComponent::caretColourId, Palette::evenAmber);
+    setColour (juce::TooltipWindow::backgroundColourId, Palette::panelBg);
+    setColour (juce::TooltipWindow::textColourId, Palette::textPrimary);
+    setColour (juce::TooltipWindow::outlineColourId, Palette::panelBorder.brighter (0.3f));
 }
 
 TubeLookAndFeel::~TubeLookAndFeel() = default;
@@ -83,7 +109,7 @@ void TubeLookAndFeel::drawLampToggle (juce::Graphics& g, juce::ToggleButton& but
     g.setColour (on ? Palette::evenAmber : Palette::textMuted.withAlpha ((juce::uint8) 0x66));
     g.fillEllipse (lx, cy - q, 2.0f * q, 2.0f * q);
 
-    const float textX = compact ? 16.5f : 20.5f;
+    const float textX = compact ? 17.5f : 22.5f; // clear of the lamp's glow
     const float textWidth = juce::jmax (0.0f, juce::jmax (0.0f, r.getRight() - textX) - 5.0f);
     g.setColour (on ? Palette::textPrimary : Palette::textMuted);
     g.setFont (fittedFont (makeFont (compact ? 10.5f : 12.0f), button.getButtonText(), textWidth));
@@ -242,6 +268,80 @@ void TubeLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     pointer.addRoundedRectangle (-1.3f, 3.0f - kr, 2.6f, 0.62f * kr, 1.2f, 1.2f, true, true, true, true);
     g.setColour (fill);
     g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (cx, cy));
+}
+
+//==============================================================================
+juce::Font TubeLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return makeFont (juce::jmin (12.0f, (float) buttonHeight * 0.6f));
+}
+
+juce::Font TubeLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    return makeFont (juce::jmin (13.0f, (float) box.getHeight() * 0.85f));
+}
+
+juce::Font TubeLookAndFeel::getPopupMenuFont()
+{
+    return makeFont (15.0f, false);
+}
+
+void TubeLookAndFeel::drawPopupMenuSectionHeaderWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName,
+                                                             const juce::PopupMenu::Options&)
+{
+    g.setFont (makeFont (11.0f));
+    g.setColour (Palette::evenAmber);
+    g.drawFittedText (sectionName.toUpperCase(), area.getX() + 12, area.getY(), area.getWidth() - 16, area.getHeight() * 4 / 5, juce::Justification::bottomLeft,
+                      1);
+}
+
+//==============================================================================
+juce::Font TubeLookAndFeel::getAlertWindowTitleFont()
+{
+    return makeFont (15.0f);
+}
+
+juce::Font TubeLookAndFeel::getAlertWindowMessageFont()
+{
+    return makeFont (14.0f, false);
+}
+
+juce::Font TubeLookAndFeel::getAlertWindowFont()
+{
+    return makeFont (12.0f, false);
+}
+
+void TubeLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+{
+    // The window is square: its corners take the chassis colour, the panel inside is rounded.
+    g.fillAll (Palette::chassisDark);
+    const auto panel = alert.getLocalBounds().toFloat().reduced (1.5f);
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (panel, 8.0f);
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (panel, 8.0f, 1.2f);
+    textLayout.draw (g, textArea.toFloat());
+}
+
+//==============================================================================
+juce::Rectangle<int> TubeLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos, juce::Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip (tipText, juce::Colours::black);
+    const auto w = (int) (layout.getWidth() + 16.0f);
+    const auto h = (int) (layout.getHeight() + 8.0f);
+    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
+        .constrainedWithin (parentArea);
+}
+
+void TubeLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const auto bounds = juce::Rectangle<int> (width, height).toFloat();
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds, 5.0f);
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 5.0f, 1.0f);
+    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId)).draw (g, bounds);
 }
 
 } // namespace velloran

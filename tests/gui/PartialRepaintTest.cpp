@@ -48,6 +48,8 @@ struct OnScreen : ::testing::TestWithParam<int>
         editor->setSizePercent (GetParam());
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
+        // The pointer rests off the window, so no tooltip comes up over what is compared.
+        juce::Desktop::setMousePosition (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() - juce::Point<int> (1, 1));
         settle();
     }
 

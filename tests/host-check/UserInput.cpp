@@ -48,7 +48,7 @@ UserInput::~UserInput()
         XCloseDisplay (asDisplay (display));
 }
 
-void UserInput::click (juce::Point<int> screenPosition)
+void UserInput::moveTo (juce::Point<int> screenPosition)
 {
     if (display == nullptr)
         return;
@@ -56,6 +56,15 @@ void UserInput::click (juce::Point<int> screenPosition)
     auto* d = asDisplay (display);
     XTestFakeMotionEvent (d, -1, screenPosition.x, screenPosition.y, CurrentTime);
     XSync (d, False);
+}
+
+void UserInput::click (juce::Point<int> screenPosition)
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    moveTo (screenPosition);
 
     // A click gives the window under it the keyboard, as a window manager
     // (or a host embedding a plug-in's window) does.
@@ -67,16 +76,54 @@ void UserInput::click (juce::Point<int> screenPosition)
     XSync (d, False);
 }
 
+namespace
+{
+// Presses a key with its modifiers held, then lets all of them go.
+void strike (Display* d, KeySym symbol, std::initializer_list<KeySym> modifiers)
+{
+    for (auto modifier : modifiers)
+        XTestFakeKeyEvent (d, XKeysymToKeycode (d, modifier), True, CurrentTime);
+    const auto code = XKeysymToKeycode (d, symbol);
+    XTestFakeKeyEvent (d, code, True, CurrentTime);
+    XTestFakeKeyEvent (d, code, False, 30);
+    for (auto modifier : modifiers)
+        XTestFakeKeyEvent (d, XKeysymToKeycode (d, modifier), False, CurrentTime);
+    XSync (d, False);
+}
+} // namespace
+
 void UserInput::press (Key key)
 {
     if (display == nullptr)
         return;
 
     auto* d = asDisplay (display);
-    const auto code = XKeysymToKeycode (d, key == Key::space ? XK_space : XK_Return);
-    XTestFakeKeyEvent (d, code, True, CurrentTime);
-    XTestFakeKeyEvent (d, code, False, 30);
-    XSync (d, False);
+    switch (key)
+    {
+        case Key::space: strike (d, XK_space, {}); break;
+        case Key::returnKey: strike (d, XK_Return, {}); break;
+        case Key::escape: strike (d, XK_Escape, {}); break;
+        case Key::undo: strike (d, XK_z, { XK_Control_L }); break;
+        case Key::redo: strike (d, XK_z, { XK_Control_L, XK_Shift_L }); break;
+        case Key::redoWithY: strike (d, XK_y, { XK_Control_L }); break;
+    }
+}
+
+void UserInput::type (const juce::String& text)
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    for (auto c : text)
+    {
+        if (c == ' ')
+            strike (d, XK_space, {});
+        else if (juce::CharacterFunctions::isUpperCase (c))
+            strike (d, (KeySym) juce::CharacterFunctions::toLowerCase (c), { XK_Shift_L });
+        else
+            strike (d, (KeySym) c, {});
+    }
 }
 
 } // namespace velloran::hostcheck

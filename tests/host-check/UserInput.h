@@ -19,13 +19,21 @@ public:
     enum class Key
     {
         space,
-        returnKey
+        returnKey,
+        escape,
+        undo,      // Ctrl+Z
+        redo,      // Ctrl+Shift+Z
+        redoWithY, // Ctrl+Y
     };
 
     // Moves the pointer there, gives the window under it the keyboard (as a
     // window manager or an embedding host does) and clicks.
     void click (juce::Point<int> screenPosition);
+    void moveTo (juce::Point<int> screenPosition);
     void press (Key key);
+
+    // Types letters, digits and spaces, one key at a time (capitals with Shift).
+    void type (const juce::String& text);
 
 private:
     void* display = nullptr;

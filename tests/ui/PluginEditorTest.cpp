@@ -52,9 +52,9 @@ TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
     open();
     using R = juce::Rectangle<int>;
     const std::pair<juce::Component*, R> expected[] = {
-        { &part<juce::Button> ("powerSwitch"), { 280, 14, 86, 34 } },         { &part<juce::ComboBox> ("presetBox"), { 374, 16, 216, 30 } },
-        { &part<juce::Button> ("oversampleButton"), { 602, 16, 70, 30 } },    { &part<juce::Button> ("tubeEqButton"), { 681, 16, 76, 30 } },
-        { &part<juce::Button> ("autoGainButton"), { 766, 16, 78, 30 } },      { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 86, 832, 124 } },
+        { &part<juce::Button> ("powerSwitch"), { 280, 14, 86, 34 } },         { &part<juce::ComboBox> ("presetBox"), { 374, 16, 206, 30 } },
+        { &part<juce::Button> ("oversampleButton"), { 592, 16, 66, 30 } },    { &part<juce::Button> ("tubeEqButton"), { 667, 16, 80, 30 } },
+        { &part<juce::Button> ("autoGainButton"), { 756, 16, 88, 30 } },      { &part<SpectrumAndCurveDisplay> ("spectrumDisplay"), { 14, 86, 832, 124 } },
         { &part<TubeVisualComponent> ("tubeVisual"), { 14, 220, 190, 214 } }, { &part<juce::Button> ("antiImdButton"), { 748, 226, 84, 20 } },
         { &part<juce::Button> ("evenOnlyButton"), { 728, 270, 104, 30 } },    { &part<juce::Button> ("oddOnlyButton"), { 728, 307, 104, 30 } },
         { &part<juce::Button> ("balancedButton"), { 728, 344, 104, 30 } },    { &part<juce::Button> ("clearButton"), { 728, 381, 104, 30 } },
@@ -82,7 +82,7 @@ TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
     EXPECT_EQ (painted.outputMeter, R (796, 472, 36, 76));
 
     editor->resized();
-    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getBounds(), R (374, 16, 216, 30)) << "layout is deterministic";
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getBounds(), R (374, 16, 206, 30)) << "layout is deterministic";
 }
 
 TEST_F (EditorFixture, TimerWritesReadoutsAndGreysOutWarmthWithoutTubeEq)
