@@ -64,6 +64,52 @@ void checkSpaceAfterClicks (const juce::Array<juce::AudioProcessorParameter*>& p
         log.expect (readBack (parameters) == afterClick, juce::String ("Space and Return after a click on ") + name + " change no parameter");
     }
 }
+
+// While the host's own window has the keyboard, Space and Ctrl+Z are the host's:
+// they reach it, and the plug-in's settings stay as they are. (JUCE 7's VST3
+// hosting on Linux hands its window's keyboard to an embedded view's key window,
+// so there no key reaches this host, whatever the plug-in does.)
+void checkHostKeepsItsKeys (Format format, const juce::Array<juce::AudioProcessorParameter*>& parameters, HostWindow& window, UserInput& user, CheckLog& log)
+{
+    user.click (window.hostStripCentre());
+    pumpMessagesFor (250);
+    const auto before = readBack (parameters);
+    const auto spaces = window.spacePresses, undos = window.undoPresses;
+    user.press (UserInput::Key::space);
+    user.press (UserInput::Key::undo);
+    pumpMessagesFor (250);
+    if (format == Format::lv2)
+        log.expect (window.spacePresses == spaces + 1 && window.undoPresses == undos + 1,
+                    "with the host's window in front, Space and Ctrl+Z reach the host (" + juce::String (window.spacePresses - spaces) + " and " +
+                        juce::String (window.undoPresses - undos) + " arrived)");
+    log.expect (readBack (parameters) == before, "and change no parameter of the plug-in");
+}
+
+// After a click in the plug-in's window, Ctrl+Z undoes what the click did and
+// Ctrl+Shift+Z and Ctrl+Y redo it, as the host sees. (JUCE 7's LV2 hosting does not
+// read back changes a plug-in's own window makes, so only the VST3 shows them.)
+void checkUndoKeysInThePluginWindow (const juce::Array<juce::AudioProcessorParameter*>& parameters, const HostWindow& window,
+                                     const VelloranAudioProcessorEditor& layout, UserInput& user, CheckLog& log)
+{
+    const auto before = readBack (parameters);
+    user.click (centreOnScreen (window, layout, "clearButton"));
+    if (! log.expect (pumpMessagesUntil ([&] { return readBack (parameters) != before; }), "a click on Clear reaches the host's parameters"))
+        return;
+    const auto cleared = readBack (parameters);
+
+    const std::pair<UserInput::Key, const char*> steps[] = { { UserInput::Key::undo, "Ctrl+Z undoes Clear" },
+                                                             { UserInput::Key::redo, "Ctrl+Shift+Z redoes it" },
+                                                             { UserInput::Key::undo, "Ctrl+Z undoes it again" },
+                                                             { UserInput::Key::redoWithY, "Ctrl+Y redoes it" } };
+    bool undone = false;
+    for (auto [key, what] : steps)
+    {
+        undone = ! undone;
+        user.press (key);
+        const auto& expected = undone ? before : cleared;
+        log.expect (pumpMessagesUntil ([&] { return readBack (parameters) == expected; }), juce::String ("in the plug-in's window, ") + what);
+    }
+}
 }
 
 void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, CheckLog& log)
@@ -90,6 +136,9 @@ void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, Check
 
     checkHostHearsTheProgram (format, hosted, window, layout, user, log);
     checkSpaceAfterClicks (parameters, window, layout, user, log);
+    if (format == Format::vst3)
+        checkUndoKeysInThePluginWindow (parameters, window, layout, user, log);
+    checkHostKeepsItsKeys (format, parameters, window, user, log);
 
     window.removeChildComponent (editor.get());
     editor.reset();
