@@ -24,6 +24,32 @@ bool canShowFolders()
     return true;
 #endif
 }
+
+// Gives the keyboard to a dialog's text field (if it has one), its text selected.
+void giveFieldTheKeyboard (juce::AlertWindow& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && ! field->isReadOnly())
+        {
+            field->setExplicitFocusOrder (1); // where the window's own focus lands
+            field->setSelectAllWhenFocused (true);
+            if (! field->hasKeyboardFocus (false))
+                field->grabKeyboardFocus();
+            return;
+        }
+}
+
+// A dialog that asks for the keyboard again once it is on screen: an X11 window
+// can only take the focus once it is mapped, and not every window manager gives a
+// new window the focus itself.
+class Dialog final : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+private:
+    void broughtToFront() override { giveFieldTheKeyboard (*this); }
+};
 } // namespace
 
 PresetMenu::PresetMenu (VelloranAudioProcessor& p, juce::Component& selectorToUse, std::function<void (int)> choose, UserPresetStore presets)
@@ -161,8 +187,8 @@ void PresetMenu::showFolder()
         return;
 
     // Say where the folder is instead, in a field the path can be copied from.
-    auto window = std::make_unique<juce::AlertWindow> (
-        "Preset folder", "No file browser could be opened. Your presets are in this folder:", juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> ("Preset folder",
+                                            "No file browser could be opened. Your presets are in this folder:", juce::MessageBoxIconType::NoIcon, &selector);
     window->addTextEditor ("folder", folder.getFullPathName());
     if (auto* path = window->getTextEditor ("folder"))
         path->setReadOnly (true);
@@ -173,7 +199,7 @@ void PresetMenu::showFolder()
 //==============================================================================
 void PresetMenu::askForName (const juce::String& title, const juce::String& initial, std::function<void (const juce::String&)> then)
 {
-    auto window = std::make_unique<juce::AlertWindow> (title, "Name:", juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> (title, "Name:", juce::MessageBoxIconType::NoIcon, &selector);
     window->addTextEditor ("name", initial);
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -188,7 +214,7 @@ void PresetMenu::askForName (const juce::String& title, const juce::String& init
 
 void PresetMenu::confirm (const juce::String& title, const juce::String& message, const juce::String& action, std::function<void()> then)
 {
-    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
     window->addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     show (std::move (window),
@@ -201,7 +227,7 @@ void PresetMenu::confirm (const juce::String& title, const juce::String& message
 
 void PresetMenu::tell (const juce::String& title, const juce::String& message)
 {
-    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     show (std::move (window), [] (int) {});
 }
@@ -228,13 +254,7 @@ void PresetMenu::show (std::unique_ptr<juce::AlertWindow> window, std::function<
                              false);
 
     // The keyboard goes to the text field as the dialog opens, its text selected.
-    for (auto* child : dialog->getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && ! field->isReadOnly())
-        {
-            field->grabKeyboardFocus();
-            field->selectAll();
-            break;
-        }
+    giveFieldTheKeyboard (*dialog);
 }
 
 juce::String PresetMenu::describe (UserPresetStore::Outcome outcome, const juce::String& typedName) const

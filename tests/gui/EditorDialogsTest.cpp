@@ -4,8 +4,10 @@
 
 #include "DisplayPreparation.h"
 #include "MessagePump.h"
+#include "Palette.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 #include "UserInput.h"
 #include "WindowGrab.h"
@@ -157,6 +159,12 @@ TEST_F (EditorWindow, ReplaceQuestionAndUnusablePresets)
         if (auto* label = dynamic_cast<juce::Label*> (child))
             question += label->getText();
     EXPECT_TRUE (question.contains ("\"Renamed Tetrode\"")) << question;
+    // The dialog is the editor's: its look, its panel colour, no icon.
+    auto& dialog = *menu().getDialog();
+    EXPECT_NE (dynamic_cast<TubeLookAndFeel*> (&dialog.getLookAndFeel()), nullptr);
+    const auto drawn = dialog.createComponentSnapshot (dialog.getLocalBounds());
+    EXPECT_TRUE (uitest::near (drawn.getPixelAt (12, dialog.getHeight() / 2), Palette::panelBg, 2));
+    EXPECT_TRUE (uitest::near (drawn.getPixelAt (0, 0), Palette::chassisDark, 2)) << "square corners take the chassis colour";
     EXPECT_FALSE (question.contains ("renamed TETRODE")) << question;
     menu().getDialog()->exitModalState (0);
     pumpMessagesUntil ([this] { return menu().getDialog() == nullptr; });

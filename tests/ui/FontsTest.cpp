@@ -58,9 +58,12 @@ TEST (Fonts, MenusDialogsAndButtonsUseTheEmbeddedTypeface)
     juce::ComboBox box;
     box.setSize (200, 30);
     const std::pair<const char*, juce::Font> fonts[] = {
-        { "text button", look.getTextButtonFont (button, 30) },   { "combo box", look.getComboBoxFont (box) },
-        { "popup menu", look.getPopupMenuFont() },                { "dialog title", look.getAlertWindowTitleFont() },
-        { "dialog message", look.getAlertWindowMessageFont() },   { "dialog", look.getAlertWindowFont() },
+        { "text button", look.getTextButtonFont (button, 30) },
+        { "combo box", look.getComboBoxFont (box) },
+        { "popup menu", look.getPopupMenuFont() },
+        { "dialog title", look.getAlertWindowTitleFont() },
+        { "dialog message", look.getAlertWindowMessageFont() },
+        { "dialog", look.getAlertWindowFont() },
     };
     for (const auto& [what, font] : fonts)
     {
@@ -82,12 +85,24 @@ TEST (Fonts, EditorTextNeedsNoInstalledFont)
     saveArtefact (image, "editor-without-installed-fonts");
 
     const std::pair<const char*, juce::Rectangle<int>> texts[] = {
-        { "title", { 56, 10, 150, 22 } },          { "selector", { 380, 20, 180, 22 } }, { "4x OS", { 610, 20, 46, 22 } },
-        { "copy button", { 110, 58, 50, 20 } },     { "Clear", { 740, 385, 80, 22 } },    { "DRIVE", { 90, 472, 70, 15 } },
-        { "drive readout", { 90, 532, 70, 16 } },   { "2nd readout", { 260, 250, 60, 18 } },
+        { "title", { 56, 10, 150, 22 } },         { "selector", { 380, 20, 180, 22 } },    { "4x OS", { 610, 20, 46, 22 } },
+        { "copy button", { 110, 58, 50, 20 } },   { "Clear", { 740, 385, 80, 22 } },       { "DRIVE", { 90, 472, 70, 15 } },
+        { "drive readout", { 90, 532, 70, 16 } }, { "2nd readout", { 260, 250, 60, 18 } },
     };
     for (const auto& [what, area] : texts)
         EXPECT_GT (brightPixels (image, area), 8) << what << " shows text";
+
+    // Undo and redo are arrows drawn as paths (dimmed while there is nothing to undo).
+    for (auto* id : { "undoButton", "redoButton" })
+    {
+        auto* button = editor.findChildWithID ("comparisonBar")->findChildWithID (id);
+        const auto centre = button->getBoundsInParent().getCentre() + editor.findChildWithID ("comparisonBar")->getPosition();
+        int lit = 0;
+        for (int y = centre.y - 6; y <= centre.y + 6; ++y)
+            for (int x = centre.x - 8; x <= centre.x + 8; ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+        EXPECT_GT (lit, 12) << id << " shows its arrow";
+    }
 
     TubeLookAndFeel look;
     juce::Image tip (juce::Image::ARGB, 300, 40, true, juce::SoftwareImageType());
