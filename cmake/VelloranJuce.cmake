@@ -98,9 +98,11 @@ endif()
 # once, and passes their include paths and definitions on to whatever links it.
 function(velloran_add_juce_modules target)
     target_link_libraries(${target} PRIVATE ${ARGN})
-    target_compile_definitions(${target} PUBLIC ${VELLORAN_JUCE_DEFINITIONS})
+    target_compile_definitions(${target} PUBLIC ${VELLORAN_JUCE_DEFINITIONS} ${VELLORAN_PLATFORM_JUCE_DEFINITIONS})
     if(TARGET PkgConfig::VELLORAN_SYSTEM_CODECS)
         target_link_libraries(${target} PUBLIC PkgConfig::VELLORAN_SYSTEM_CODECS)
+    elseif(WIN32)
+        target_link_libraries(${target} PUBLIC ZLIB::ZLIB velloran_image_codecs)
     endif()
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)

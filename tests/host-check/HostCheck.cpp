@@ -11,9 +11,8 @@
 // before), editor
 // (needs a display).
 
-#include "DisplayPreparation.h"
+#include "CaseRenderings.h"
 #include "HostedComparison.h"
-#include "Lv2TurtleCheck.h"
 #include "PluginLoading.h"
 #include "ToneReport.h"
 #include "Validation.h"
@@ -21,6 +20,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+
+#if JUCE_LINUX
+#include "DisplayPreparation.h"
+#include "Lv2TurtleCheck.h"
+#endif
 
 using namespace velloran::hostcheck;
 
@@ -32,6 +36,8 @@ struct Options
     bool report = false;
     juce::String uri { "https://kelvarnaudio.com/plugins/velloran" };
     juce::StringArray checks { "compare" };
+    juce::File dumpCases, comparedCases[2];
+    double bound = 0.0;
 };
 
 const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass", "texts" };
@@ -53,6 +59,15 @@ bool parse (int argc, char** argv, Options& options)
             options.report = true;
         else if (arg == "--checks")
             options.checks = juce::StringArray::fromTokens (next(), ",", {});
+        else if (arg == "--dump-cases")
+            options.dumpCases = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--compare-cases")
+        {
+            options.comparedCases[0] = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+            options.comparedCases[1] = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        }
+        else if (arg == "--bound")
+            options.bound = next().getDoubleValue();
         else
             return false;
     }
@@ -65,7 +80,7 @@ bool parse (int argc, char** argv, Options& options)
         if (! known.contains (check) && ! validatorChecks.contains (check))
             return false;
 
-    return options.vst3 != juce::File() || options.lv2Bundle != juce::File();
+    return options.vst3 != juce::File() || options.lv2Bundle != juce::File() || options.comparedCases[0] != juce::File();
 }
 
 void runChecks (Format format, const Options& options, const InstanceFactory& load, CheckLog& log)
@@ -81,7 +96,9 @@ void runChecks (Format format, const Options& options, const InstanceFactory& lo
         { "bypass", checkHostBypass },
         { "texts", checkTypedValues },
         { "editor", checkEditorWhileAudioRuns },
+#if JUCE_LINUX // real mouse and key events through the X server
         { "editor", checkEditorAsAUserClicks },
+#endif
     };
 
     for (const auto& [name, check] : checks)
@@ -90,6 +107,9 @@ void runChecks (Format format, const Options& options, const InstanceFactory& lo
             std::cout << "- " << name << "\n";
             check (format, load, log);
         }
+
+    if (options.dumpCases != juce::File())
+        writeCaseRenderings (format, load, options.dumpCases, log);
 
     if (options.report)
         if (auto loaded = load (48000.0, 480); loaded.instance != nullptr)
@@ -103,16 +123,22 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::cerr << "usage: velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <uri>]\n"
-                     "                           [--checks compare,validate,editor,...] [--report]\n";
+                     "                           [--checks compare,validate,editor,...] [--report] [--dump-cases <file>]\n"
+                     "       velloran_host_check --compare-cases <file> <file> [--bound <largest difference>]\n";
         return 2;
     }
 
+#if JUCE_LINUX
     if (options.checks.contains ("editor"))
         createWindowManagerAtoms();
+#endif
 
     const juce::ScopedJuceInitialiser_GUI juce;
     PluginHost host;
     CheckLog log;
+
+    if (options.comparedCases[0] != juce::File())
+        compareCaseRenderings (options.comparedCases[0], options.comparedCases[1], options.bound, log);
 
     if (options.vst3 != juce::File())
     {
@@ -121,6 +147,7 @@ int main (int argc, char** argv)
             Format::vst3, options, [&] (double rate, int block) { return host.loadVst3 (options.vst3, rate, block); }, log);
     }
 
+#if JUCE_PLUGINHOST_LV2
     if (options.lv2Bundle != juce::File())
     {
         std::cout << "LV2 " << options.uri << " in " << options.lv2Bundle.getFullPathName() << "\n";
@@ -129,6 +156,8 @@ int main (int argc, char** argv)
         runChecks (
             Format::lv2, options, [&] (double rate, int block) { return host.loadLv2 (options.uri, options.lv2Bundle, rate, block); }, log);
     }
+
+#endif
 
     std::cout << "host check: " << log.getPassed() << " passed, " << log.getFailed() << " failed\n";
     return log.getFailed() == 0 ? 0 : 1;

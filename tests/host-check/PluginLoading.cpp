@@ -28,6 +28,7 @@ PluginHost::Loaded PluginHost::loadVst3 (const juce::File& bundle, double sample
     return instantiate (vst3, bundle.getFullPathName(), sampleRate, blockSize);
 }
 
+#if JUCE_PLUGINHOST_LV2
 PluginHost::Loaded PluginHost::loadLv2 (const juce::String& uri, const juce::File& lv2Bundle, double sampleRate, int blockSize)
 {
     // JUCE's LV2 hosting has read the default folders (~/.lv2 among them) already.
@@ -40,5 +41,6 @@ PluginHost::Loaded PluginHost::loadLv2 (const juce::String& uri, const juce::Fil
 
     return instantiate (lv2, uri, sampleRate, blockSize);
 }
+#endif
 
 } // namespace velloran::hostcheck

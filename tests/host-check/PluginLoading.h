@@ -21,12 +21,16 @@ public:
 
     // Loads by URI; when lv2Bundle is given, its folder is searched as well as
     // the default LV2 locations.
+#if JUCE_PLUGINHOST_LV2
     Loaded loadLv2 (const juce::String& uri, const juce::File& lv2Bundle, double sampleRate, int blockSize);
+#endif
 
 private:
     juce::VST3PluginFormat vst3;
+#if JUCE_PLUGINHOST_LV2
     juce::LV2PluginFormat lv2;
     juce::StringArray searchedLv2Folders;
+#endif
 };
 
 } // namespace velloran::hostcheck

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace
 {
 thread_local std::size_t allocationsOnThisThread = 0;
@@ -22,9 +26,24 @@ void* allocateAligned (std::size_t size, std::size_t alignment)
     if (openCounters > 0)
         ++allocationsOnThisThread;
     const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+#ifdef _WIN32
+    // Windows has no aligned_alloc; its aligned blocks go back through _aligned_free.
+    if (void* p = _aligned_malloc (rounded == 0 ? alignment : rounded, alignment))
+        return p;
+#else
     if (void* p = std::aligned_alloc (alignment, rounded == 0 ? alignment : rounded))
         return p;
+#endif
     throw std::bad_alloc();
+}
+
+void releaseAligned (void* p) noexcept
+{
+#ifdef _WIN32
+    _aligned_free (p);
+#else
+    std::free (p);
+#endif
 }
 }
 
@@ -84,19 +103,19 @@ void operator delete[] (void* p, std::size_t) noexcept
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    releaseAligned (p);
 }
 void operator delete[] (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    releaseAligned (p);
 }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    releaseAligned (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    releaseAligned (p);
 }
 
 namespace velloran::testing

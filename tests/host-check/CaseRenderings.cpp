@@ -1,0 +1,109 @@
+#include "CaseRenderings.h"
+
+#include "HostedAudio.h"
+#include "HostedParameters.h"
+#include "ValidationSignals.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace velloran::hostcheck
+{
+
+namespace
+{
+void append (juce::MemoryOutputStream& out, const juce::AudioBuffer<float>& audio)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            out.writeFloat (audio.getSample (channel, i));
+}
+
+// Sets a switch of the processor's by its id, as the host does.
+void setSwitch (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference, const juce::String& id, bool on)
+{
+    for (int index = 0; index < reference.getParameters().size(); ++index)
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (reference.getParameters()[index]); withId->paramID == id)
+            setNormalised (format, hosted, reference, index, on ? 1.0f : 0.0f);
+}
+} // namespace
+
+bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce::File& target, CheckLog& log)
+{
+    juce::MemoryOutputStream out;
+    const std::vector<int> irregular { 1, 37, 512, 4096, 63, 480 };
+    VelloranAudioProcessor reference;
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto loaded = load (rate, 4096);
+        if (! log.expect (loaded.instance != nullptr, "the plug-in loads at " + juce::String (rate) + " Hz"))
+            return false;
+        auto& hosted = *loaded.instance;
+        const auto input = makeTestSignal (rate, static_cast<int> (rate / 4));
+
+        for (int program = 0; program < hosted.getNumPrograms(); ++program)
+            for (const auto& blocks : { std::vector<int> { 512 }, irregular })
+            {
+                hosted.setCurrentProgram (program);
+                prepareAfresh (hosted, rate, 4096);
+                append (out, render (hosted, input, blocks));
+            }
+
+        // The switches that change the signal path.
+        for (const auto* id : { "oversample4x", "antiImd", "tubeEq", "autoGain" })
+        {
+            hosted.setCurrentProgram (0);
+            setSwitch (format, hosted, reference, id, false);
+            prepareAfresh (hosted, rate, 4096);
+            append (out, render (hosted, input, 512));
+            setSwitch (format, hosted, reference, id, true);
+        }
+    }
+
+    auto loaded = load (48000.0, 512);
+    if (loaded.instance == nullptr)
+        return false;
+    for (const auto& signal : makeValidationSignals (48000.0, 12000))
+    {
+        prepareAfresh (*loaded.instance, 48000.0, 512);
+        append (out, render (*loaded.instance, signal.audio, 512));
+    }
+
+    const auto written = target.replaceWithData (out.getData(), out.getDataSize());
+    log.expect (written, "the renderings are written to " + target.getFullPathName() + " (" + juce::String (out.getDataSize() / 4) + " samples)");
+    return written;
+}
+
+void compareCaseRenderings (const juce::File& first, const juce::File& second, double bound, CheckLog& log)
+{
+    juce::MemoryBlock a, b;
+    if (! log.expect (first.loadFileAsData (a) && second.loadFileAsData (b) && a.getSize() == b.getSize() && a.getSize() > 0,
+                      "both renderings are there, of the same length"))
+        return;
+
+    const auto count = a.getSize() / 4;
+    std::size_t identical = 0;
+    double largest = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::uint32_t bitsA, bitsB;
+        std::memcpy (&bitsA, static_cast<const char*> (a.getData()) + i * 4, 4);
+        std::memcpy (&bitsB, static_cast<const char*> (b.getData()) + i * 4, 4);
+        if (bitsA == bitsB)
+        {
+            ++identical;
+            continue;
+        }
+        float x, y;
+        std::memcpy (&x, &bitsA, 4);
+        std::memcpy (&y, &bitsB, 4);
+        const auto difference = std::isfinite (x) && std::isfinite (y) ? std::abs (static_cast<double> (x) - y) : HUGE_VAL;
+        largest = std::max (largest, difference);
+    }
+
+    log.note (juce::String (identical) + " of " + juce::String (count) + " samples bit-identical; the largest difference is " + juce::String (largest, 12));
+    log.expect (largest <= bound, "every sample within " + juce::String (bound));
+}
+
+} // namespace velloran::hostcheck
