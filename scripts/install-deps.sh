@@ -23,6 +23,9 @@ packages=(
   openbox xsettingsd x11-utils xdotool
   # inspecting renders and audio by hand and in tests
   imagemagick sox python3
+  # the Windows build: MinGW-w64 (POSIX threads), zlib for MinGW, the stb image
+  # decoders, and Wine to test it
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine wine64
 )
 
 missing=()

@@ -12,6 +12,19 @@ namespace velloran::hostcheck
 
 namespace
 {
+// Renders from a fresh start once every change made through the host has
+// reached the plug-in: a host hands parameter and program changes over with the
+// next block, in an order of its own, so one block of silence goes first.
+juce::AudioBuffer<float> renderAfresh (juce::AudioProcessor& hosted, double rate, const juce::AudioBuffer<float>& input, const std::vector<int>& blocks)
+{
+    juce::AudioBuffer<float> silence (input.getNumChannels(), 64);
+    silence.clear();
+    prepareAfresh (hosted, rate, 4096);
+    render (hosted, silence, 64);
+    prepareAfresh (hosted, rate, 4096);
+    return render (hosted, input, blocks);
+}
+
 void append (juce::MemoryOutputStream& out, const juce::AudioBuffer<float>& audio)
 {
     for (int channel = 0; channel < audio.getNumChannels(); ++channel)
@@ -46,18 +59,17 @@ bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce
             for (const auto& blocks : { std::vector<int> { 512 }, irregular })
             {
                 hosted.setCurrentProgram (program);
-                prepareAfresh (hosted, rate, 4096);
-                append (out, render (hosted, input, blocks));
+                append (out, renderAfresh (hosted, rate, input, blocks));
             }
 
-        // The switches that change the signal path.
+        // The switches that change the signal path, each in an instance of its own.
         for (const auto* id : { "oversample4x", "antiImd", "tubeEq", "autoGain" })
         {
-            hosted.setCurrentProgram (0);
-            setSwitch (format, hosted, reference, id, false);
-            prepareAfresh (hosted, rate, 4096);
-            append (out, render (hosted, input, 512));
-            setSwitch (format, hosted, reference, id, true);
+            auto fresh = load (rate, 4096);
+            if (fresh.instance == nullptr)
+                return false;
+            setSwitch (format, *fresh.instance, reference, id, false);
+            append (out, renderAfresh (*fresh.instance, rate, input, { 512 }));
         }
     }
 

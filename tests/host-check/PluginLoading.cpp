@@ -25,6 +25,12 @@ PluginHost::Loaded instantiate (juce::AudioPluginFormat& format, const juce::Str
 
 PluginHost::Loaded PluginHost::loadVst3 (const juce::File& bundle, double sampleRate, int blockSize)
 {
+#if JUCE_WINDOWS
+    // JUCE 7's VST3 hosting on Windows loads the module file it is given; a DAW
+    // finds that file in the bundle's folder for its architecture, as done here.
+    if (bundle.isDirectory())
+        return instantiate (vst3, bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName(), sampleRate, blockSize);
+#endif
     return instantiate (vst3, bundle.getFullPathName(), sampleRate, blockSize);
 }
 

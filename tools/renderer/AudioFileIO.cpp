@@ -23,12 +23,14 @@ juce::AudioFormatManager& formats()
     return manager;
 }
 
+const std::string formatNames = buildHasFlac ? "WAV, AIFF or FLAC" : "WAV or AIFF";
+
 // Only the formats this tool promises, whatever else JUCE could read.
 juce::AudioFormat* formatForExtension (const juce::File& file)
 {
     const auto extension = file.getFileExtension().toLowerCase();
 
-    if (extension != ".wav" && extension != ".aif" && extension != ".aiff" && extension != ".flac")
+    if (extension != ".wav" && extension != ".aif" && extension != ".aiff" && ! (buildHasFlac && extension == ".flac"))
         return nullptr;
 
     return formats().findFormatForFileExtension (extension);
@@ -55,12 +57,12 @@ AudioFileData readAudioFile (const std::string& path)
         throw RenderError ("input file '" + path + "' does not exist");
 
     if (formatForExtension (file) == nullptr)
-        throw RenderError ("unsupported input format '" + path + "' (WAV, AIFF or FLAC)");
+        throw RenderError ("unsupported input format '" + path + "' (" + formatNames + ")");
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
 
     if (reader == nullptr)
-        throw RenderError ("cannot read '" + path + "': not a readable WAV, AIFF or FLAC file");
+        throw RenderError ("cannot read '" + path + "': not a readable " + formatNames + " file");
 
     if (reader->numChannels != 1 && reader->numChannels != 2)
         throw RenderError ("'" + path + "' has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
@@ -100,7 +102,8 @@ void checkOutputFormat (const std::string& path, OutputBits bits)
     auto* format = formatForExtension (fileFor (path));
 
     if (format == nullptr)
-        throw usageError ("unsupported output format '" + path + "' (use .wav, .aif, .aiff or .flac)");
+        throw usageError ("unsupported output format '" + path + "' (use " + std::string (buildHasFlac ? ".wav, .aif, .aiff or .flac" : ".wav, .aif or .aiff") +
+                          ")");
 
     if (! format->getPossibleBitDepths().contains (bitsOf (bits)))
         throw usageError (format->getFormatName().upToFirstOccurrenceOf (" ", false, false).toStdString() + " cannot hold " + std::to_string (bitsOf (bits)) +

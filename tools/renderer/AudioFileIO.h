@@ -17,7 +17,8 @@ struct AudioFileData
     bool isFloat = false;
 };
 
-// Reads a whole WAV, AIFF or FLAC file, mono or stereo. Throws a RenderError.
+// Reads a whole WAV, AIFF or (where the build has it) FLAC file, mono or stereo.
+// Throws a RenderError.
 AudioFileData readAudioFile (const std::string& path);
 
 // The bit depth to write for a requested format and the input's own depth.

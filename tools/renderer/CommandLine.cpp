@@ -135,9 +135,11 @@ std::string helpText()
   velloran-render INPUT OUTPUT [options]
   velloran-render --demo [OUTPUT] [options]
 
-Renders an audio file through the Velloran plug-in's processor. WAV, AIFF and FLAC,
-mono or stereo; the output keeps the input's sample rate, channels and length, and
-its format follows the OUTPUT extension (.wav, .aif/.aiff, .flac).
+Renders an audio file through the Velloran plug-in's processor. )" +
+        std::string (buildHasFlac ? "WAV, AIFF and FLAC,\nmono" : "WAV and AIFF, mono") +
+        R"( or stereo; the output keeps the input's sample rate, channels and length, and
+its format follows the OUTPUT extension ()" +
+        std::string (buildHasFlac ? ".wav, .aif/.aiff, .flac" : ".wav, .aif/.aiff") + R"().
 
 Options:
   --preset NAME|INDEX    factory program by index 0 to 6 or name, or a user

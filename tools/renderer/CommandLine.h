@@ -41,4 +41,12 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments);
 
 std::string helpText();
 
+// The audio file formats this build reads and writes. FLAC needs a FLAC library
+// that the Windows build does not have.
+#ifdef _WIN32
+inline constexpr bool buildHasFlac = false;
+#else
+inline constexpr bool buildHasFlac = true;
+#endif
+
 } // namespace velloran::render
