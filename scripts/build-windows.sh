@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+# The toolchain file counts only when the folder is first configured.
+toolchain=()
+[[ -f build/windows/CMakeCache.txt ]] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" \
       -DVELLORAN_BUILD_BENCHMARKS=OFF -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
 cmake --build build/windows --parallel "$(nproc)"
 

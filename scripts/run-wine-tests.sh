@@ -124,8 +124,8 @@ fi
 echo "== The renderer's demo: Windows against Linux"
 HOME=$tmp/home "$linux/tools/renderer/velloran-render" --demo "$tmp/demo-linux.wav" --bits 32f >"$tmp/render-linux.log" 2>&1
 if run_windows "$renderer" --demo "$(winpath "$tmp")\\demo-windows.wav" --bits 32f >"$tmp/render-windows.log" 2>&1; then
-    sox "$tmp/demo-linux.wav" -t f32 "$tmp/demo-linux.raw"
-    sox "$tmp/demo-windows.wav" -t f32 "$tmp/demo-windows.raw"
+    sox -V1 "$tmp/demo-linux.wav" -t f32 "$tmp/demo-linux.raw"
+    sox -V1 "$tmp/demo-windows.wav" -t f32 "$tmp/demo-windows.raw"
     if "$linux/tests/host-check/velloran_host_check" --compare-cases "$tmp/demo-linux.raw" "$tmp/demo-windows.raw" --bound "$bound" >"$tmp/demo-compare.log" 2>&1; then
         ok "$(grep note "$tmp/demo-compare.log" | sed 's/^ *note *//')"
     else
