@@ -26,6 +26,8 @@ packages=(
   # the Windows build: MinGW-w64 (POSIX threads), zlib for MinGW, the stb image
   # decoders, and Wine to test it
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine wine64
+  # making and checking the packages
+  dpkg-dev lintian lilv-utils zip unzip
 )
 
 missing=()

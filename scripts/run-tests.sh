@@ -4,7 +4,7 @@
 # engine tests under ASan + UBSan, the saved-state fuzzer (clang, libFuzzer),
 # then the Release build with every test: engine, processor, and
 # the host check and validation suite that load the built VST3 and LV2; then
-# the Windows build and its checks under Wine; then the editor tests and the
+# the Windows build and its checks under Wine; the packages; then the editor tests and the
 # validation suite again under ASan, LSan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +40,10 @@ ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 echo "== Windows build (MinGW-w64) and its checks under Wine, against the Linux build"
 bash scripts/build-windows.sh
 bash scripts/run-wine-tests.sh
+
+echo "== Packages: made, installed, loaded and removed"
+bash scripts/package.sh
+bash scripts/test-packages.sh
 
 echo "== Editor tests and the host validation suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

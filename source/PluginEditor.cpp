@@ -237,6 +237,8 @@ void VelloranAudioProcessorEditor::showSizeMenu()
         menu.addItem (juce::PopupMenu::Item (juce::String (percent) + " %")
                           .setTicked (percent == getSizePercent())
                           .setAction ([this, percent] { setSizePercent (percent); }));
+    menu.addSeparator();
+    menu.addItem (juce::PopupMenu::Item ("Velloran " VELLORAN_VERSION).setEnabled (false));
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 

@@ -145,7 +145,10 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
     log.expectEqual (hosted.getName(), juce::String ("Velloran"), "instance name");
     log.expect (! loaded.description.isInstrument, "an effect, not an instrument");
     if (format == Format::vst3)
+    {
         log.expectEqual (loaded.description.manufacturerName, juce::String ("Kelvarn Audio"), "company");
+        log.expectEqual (loaded.description.version, juce::String (VELLORAN_VERSION), "version");
+    }
 
     checkBuses (format, hosted, log);
     checkParameters (format, hosted, reference, log);

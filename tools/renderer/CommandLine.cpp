@@ -82,6 +82,8 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
 
         if (argument == "--help" || argument == "-h")
             options.showHelp = true;
+        else if (argument == "--version")
+            options.showVersion = true;
         else if (argument == "--demo")
             options.demo = true;
         else if (argument == "--compensate-latency")
@@ -106,7 +108,7 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
             positional.push_back (argument);
     }
 
-    if (options.showHelp)
+    if (options.showHelp || options.showVersion)
         return options;
 
     if (! options.preset.empty() && ! options.presetFile.empty())
@@ -161,6 +163,7 @@ Options:
                          only for WAV)
   --demo                 render the built-in demo and print a harmonic report
                          of its steady tone against the predicted levels
+  --version              show the version
   --help                 show this text
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a

@@ -23,6 +23,7 @@ struct ParameterSetting
 struct RenderOptions
 {
     bool showHelp = false;
+    bool showVersion = false;
     bool demo = false;
     bool compensateLatency = false;
     std::string inputPath;

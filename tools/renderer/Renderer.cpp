@@ -96,6 +96,8 @@ int runRenderer (const std::vector<std::string>& arguments, std::ostream& out, s
 
         if (options.showHelp)
             showHelp (out);
+        else if (options.showVersion)
+            out << "velloran-render " << VELLORAN_VERSION << "\n";
         else if (options.demo)
             renderDemo (options, out);
         else

@@ -1,0 +1,22 @@
+# Where install.sh and uninstall.sh put Velloran; sourced by both.
+choose_locations() {
+    scope=user
+    case ${1:-} in
+        "") ;;
+        --system) scope=system ;;
+        -h | --help)
+            sed -n '2,/^set /p' "$0" | sed -e '/^set /d' -e 's/^# \{0,1\}//'
+            exit 0
+            ;;
+        *)
+            echo "$(basename "$0"): unknown option '$1' (use --system, or nothing for the current user)" >&2
+            exit 2
+            ;;
+    esac
+    if [[ $scope == user ]]; then
+        vst3_dir=$HOME/.vst3 lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin record_dir=$HOME/.local/share/velloran
+    else
+        vst3_dir=/usr/local/lib/vst3 lv2_dir=/usr/local/lib/lv2 bin_dir=/usr/local/bin record_dir=/usr/local/share/velloran
+    fi
+    record=$record_dir/installed
+}

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Checks the packages in dist/ (scripts/package.sh) as a user meets them:
+#  - the tarball's install.sh into an empty home: lv2ls finds the plug-in there,
+#    JUCE's VST3 and LV2 hosting load the installed copies and pass the host
+#    check's identity and audio comparison; running it again is harmless; an
+#    unwritable folder stops it with nothing installed; uninstall.sh leaves the
+#    home as it was, the user's presets included;
+#  - the .deb: lintian reports no errors, its files and control data are as
+#    listed, and it installs into and is removed from a throw-away root;
+#  - the Windows zip holds the bundle, both programs, the README and licences;
+#  - every file in dist/ has its right sum in SHA256SUMS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(Velloran VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+host_check=$PWD/build/release/tests/host-check/velloran_host_check
+uri=https://kelvarnaudio.com/plugins/velloran
+tmp=$(mktemp -d)
+trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+
+failures=0
+ok() { echo "ok: $*"; }
+failed() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+listing() { (cd "$1" && find . -printf '%y %p\n' | sort); }
+
+echo "== The Linux tarball"
+tar -C "$tmp" -xzf "dist/Velloran-$version-linux-x86_64.tar.gz"
+package=$tmp/Velloran-$version-linux-x86_64
+for item in Velloran.vst3 Velloran.lv2 bin/Velloran bin/velloran-render install.sh uninstall.sh README.md LICENSE THIRD-PARTY-NOTICES.txt; do
+    [[ -e $package/$item ]] || failed "the tarball lacks $item"
+done
+
+home=$tmp/home
+mkdir -p "$home/.config/Kelvarn Audio/Velloran/Presets" "$home/.local"
+echo "a preset of the user's" >"$home/.config/Kelvarn Audio/Velloran/Presets/Mine.velloranpreset"
+listing "$home" >"$tmp/before.txt"
+
+if HOME=$home "$package/install.sh" >"$tmp/install.log" && HOME=$home "$package/install.sh" >>"$tmp/install.log"; then
+    ok "install.sh runs twice for the current user; it says where everything went: $(grep -c "^  $home" "$tmp/install.log") lines"
+else
+    cat "$tmp/install.log" >&2
+    failed "install.sh"
+fi
+for item in .vst3/Velloran.vst3 .lv2/Velloran.lv2 .local/bin/Velloran .local/bin/velloran-render; do
+    [[ -e $home/$item ]] || failed "install.sh did not put $item in place"
+done
+if LV2_PATH=$home/.lv2 lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri in the installed copy"; else failed "lv2ls does not find the installed LV2"; fi
+if [[ $("$home/.local/bin/velloran-render" --version) == "velloran-render $version" ]]; then
+    ok "the installed renderer says its version"
+else
+    failed "velloran-render --version"
+fi
+
+if HOME=$home "$host_check" --vst3 "$home/.vst3/Velloran.vst3" --lv2 "$home/.lv2/Velloran.lv2" --uri "$uri" --checks compare >"$tmp/host-check.log" 2>&1; then
+    ok "the installed VST3 and LV2 pass the host check's identity and audio comparison ($(tail -n 1 "$tmp/host-check.log"))"
+else
+    grep -E 'FAILED|host check' "$tmp/host-check.log" >&2
+    failed "the host check of the installed copies"
+fi
+
+HOME=$home "$package/uninstall.sh" >"$tmp/uninstall.log"
+listing "$home" >"$tmp/after.txt"
+if diff "$tmp/before.txt" "$tmp/after.txt" >&2; then
+    ok "uninstall.sh leaves the home as it was before the install, the user's preset too"
+else
+    failed "uninstall.sh left the home changed"
+fi
+
+# A folder that cannot be written: nothing is installed, and it says why.
+locked=$tmp/locked
+mkdir -p "$locked/.local"
+chmod a-w "$locked/.local"
+if [[ $(id -u) -eq 0 ]]; then
+    echo "   (as root every folder is writable: the refusal is checked with a file in the way instead)"
+    chmod u+w "$locked/.local"
+    touch "$locked/.local/share"
+fi
+listing "$locked" >"$tmp/locked-before.txt"
+if HOME=$locked "$package/install.sh" >"$tmp/locked.log" 2>&1; then
+    failed "install.sh went ahead where it cannot write"
+elif grep -q "nothing was installed" "$tmp/locked.log" && diff "$tmp/locked-before.txt" <(listing "$locked") >&2; then
+    ok "install.sh refuses clearly when a folder cannot be written, and installs nothing: $(head -n1 "$tmp/locked.log")"
+else
+    cat "$tmp/locked.log" >&2
+    failed "install.sh's refusal"
+fi
+
+echo "== The Debian package"
+deb=dist/velloran_${version}_amd64.deb
+lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
+if grep -q '^E:' "$tmp/lintian.log"; then
+    cat "$tmp/lintian.log" >&2
+    failed "lintian reports errors"
+else
+    ok "lintian reports no errors ($(grep -c '^W:' "$tmp/lintian.log" || true) warnings: $(sed -n 's/^W: [^:]*: //p' "$tmp/lintian.log" | cut -d' ' -f1 | sort -u | tr '\n' ' '))"
+fi
+expected=(./usr/bin/Velloran ./usr/bin/velloran-render ./usr/lib/lv2/Velloran.lv2/libVelloran.so ./usr/lib/lv2/Velloran.lv2/manifest.ttl
+    ./usr/lib/vst3/Velloran.vst3/Contents/x86_64-linux/Velloran.so ./usr/share/doc/velloran/copyright ./usr/share/doc/velloran/changelog.gz)
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in "${expected[@]}"; do
+    grep -qx "$path" <<<"$contents" || failed "the .deb lacks $path"
+done
+if [[ $(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ') == "Package: velloran Version: $version Architecture: amd64 " ]] &&
+    dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= '; then
+    ok "the .deb's files and control data: $(dpkg-deb -f "$deb" Depends)"
+else
+    failed "the .deb's control data"
+fi
+
+# A throw-away root with an empty package database: install, then remove.
+root=$tmp/root
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info" "$root/var/log"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() { dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --log=/dev/null "$@"; }
+if dpkg_root -i "$deb" >"$tmp/dpkg.log" 2>&1 && [[ -x $root/usr/bin/velloran-render && -f $root/usr/lib/lv2/Velloran.lv2/libVelloran.so ]] &&
+    LV2_PATH=$root/usr/lib/lv2 lv2ls | grep -qx "$uri" && dpkg_root -r velloran >>"$tmp/dpkg.log" 2>&1 &&
+    [[ -z $(find "$root/usr" -type f 2>/dev/null) ]]; then
+    ok "the .deb installs into a throw-away root (lv2ls finds it there) and its removal leaves no file"
+else
+    cat "$tmp/dpkg.log" >&2
+    failed "installing and removing the .deb in a throw-away root"
+fi
+
+windows_zip=dist/Velloran-$version-windows-x64.zip
+if [[ -f $windows_zip ]]; then
+    echo "== The Windows zip"
+    zip_contents=$(unzip -Z1 "$windows_zip")
+    for item in Velloran.vst3/Contents/x86_64-win/Velloran.vst3 Velloran.exe velloran-render.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+        grep -qx "Velloran-$version-windows-x64/$item" <<<"$zip_contents" || failed "the zip lacks $item"
+    done
+    ok "the Windows zip holds the VST3 bundle, both programs, the README and the licences"
+fi
+
+echo "== SHA256SUMS"
+if (cd dist && sha256sum --quiet -c SHA256SUMS) && [[ $(ls dist | grep -vc SHA256SUMS) -eq $(wc -l <dist/SHA256SUMS) ]]; then
+    ok "every file in dist/ is listed in SHA256SUMS with its right sum"
+else
+    failed "SHA256SUMS"
+fi
+
+echo "== Package checks: $failures failed"
+((failures == 0))
