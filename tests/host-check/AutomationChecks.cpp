@@ -89,12 +89,6 @@ void checkRandomAutomation (Format format, const InstanceFactory& load, CheckLog
     // 4x oversampling switched while audio runs, no editor open: the host
     // hears each new latency.
     const auto fourX = [&] { return hostedParameters[oversampleIndex]->getValue() >= 0.5f; };
-    if (! hearsRunningLatencyChanges())
-    {
-        log.note ("latency changes while audio runs are not checked with this host");
-        hosted.releaseResources();
-        return;
-    }
     const auto heard = hostHearsLatency (hosted, fourX() ? 5 : 0, blockSize);
     log.expect (heard, "after the automation the host reports latency " + juce::String (hosted.getLatencySamples()));
 

@@ -33,18 +33,6 @@ void prepareAfresh (juce::AudioProcessor& processor, double sampleRate, int bloc
 // message, an LV2 host from the latency port after a run. False when it never does.
 bool hostHearsLatency (juce::AudioProcessor& hosted, int expectedSamples, int blockSize);
 
-// Whether the host hears a latency change made while audio runs. Under Wine,
-// where the Windows build is tested, JUCE 7's VST3 hosting never does (the
-// latency reported at load is right, and is checked on its own); there the
-// checks of running changes print a note instead.
-constexpr bool hearsRunningLatencyChanges() noexcept
-{
-#if JUCE_WINDOWS
-    return false;
-#else
-    return true;
-#endif
-}
 
 // Where two renderings first differ: -1 when they are equal sample for sample.
 struct Difference

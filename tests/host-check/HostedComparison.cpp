@@ -166,9 +166,6 @@ void compareWithInProcessProcessor (Format format, const InstanceFactory& load, 
         log.note ("LV2 carries no tail; the host reports " + juce::String (hosted.getTailLengthSeconds()));
 
     // The 4x switch changes the latency while audio runs; the host hears of it.
-    if (! hearsRunningLatencyChanges())
-        log.note ("a latency change while audio runs is not checked with this host");
-    else
     {
         juce::StringArray extras;
         auto parameters = matchParameters (format, hosted, reference, extras);
