@@ -33,7 +33,6 @@ void prepareAfresh (juce::AudioProcessor& processor, double sampleRate, int bloc
 // message, an LV2 host from the latency port after a run. False when it never does.
 bool hostHearsLatency (juce::AudioProcessor& hosted, int expectedSamples, int blockSize);
 
-
 // Where two renderings first differ: -1 when they are equal sample for sample.
 struct Difference
 {
