@@ -104,7 +104,7 @@ function(velloran_add_juce_modules target)
     elseif(WIN32)
         target_link_libraries(${target} PUBLIC ZLIB::ZLIB velloran_image_codecs)
     endif()
-    target_include_directories(${target} INTERFACE
+    target_include_directories(${target} SYSTEM INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE
         $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
@@ -113,4 +113,16 @@ function(velloran_add_juce_modules target)
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# The JUCE modules in a library of their own, compiled once and without the
+# project's warning flags: JUCE's code is not ours to change. Whatever links it
+# gets the modules' headers as system headers, so only our own code warns.
+function(velloran_add_juce_library target)
+    add_library(${target} STATIC)
+    velloran_add_juce_modules(${target} ${ARGN})
+    if(MINGW)
+        # JUCE announces with #warning that it draws text without DirectWrite there.
+        target_compile_options(${target} PRIVATE -Wno-cpp)
+    endif()
 endfunction()

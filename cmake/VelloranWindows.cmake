@@ -25,3 +25,4 @@ find_path(VELLORAN_STB_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO
 add_library(velloran_image_codecs STATIC ${PROJECT_SOURCE_DIR}/source/platform/image-codecs/ImageCodecs.cpp)
 target_include_directories(velloran_image_codecs PUBLIC ${PROJECT_SOURCE_DIR}/source/platform/image-codecs)
 target_include_directories(velloran_image_codecs SYSTEM PRIVATE ${VELLORAN_STB_DIR})
+target_link_libraries(velloran_image_codecs PRIVATE velloran_warnings)

@@ -11,7 +11,8 @@ bash scripts/install-deps.sh
 toolchain=()
 [[ -f build/windows/CMakeCache.txt ]] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" \
-      -DVELLORAN_BUILD_BENCHMARKS=OFF -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
+      -DVELLORAN_BUILD_BENCHMARKS=OFF -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF \
+      -DVELLORAN_WARNINGS_AS_ERRORS=ON
 cmake --build build/windows --parallel "$(nproc)"
 
 echo "Windows build in build/windows:"

@@ -33,7 +33,7 @@ ctest --test-dir build/fuzz --output-on-failure -L fuzz
 
 echo "== Release build and tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD_PLUGIN=ON \
-      -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
+      -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF -DVELLORAN_WARNINGS_AS_ERRORS=ON
 cmake --build build/release --parallel "$jobs"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 
