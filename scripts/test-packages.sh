@@ -33,6 +33,13 @@ for item in Velloran.vst3 Velloran.lv2 bin/Velloran bin/velloran-render install.
     [[ -e $package/$item ]] || failed "the tarball lacks $item"
 done
 
+# What each Linux binary needs from the system it runs on.
+for binary in Velloran.vst3/Contents/x86_64-linux/Velloran.so Velloran.lv2/libVelloran.so bin/Velloran bin/velloran-render; do
+    needed=$(readelf -d "$package/$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')
+    newest=$(objdump -T "$package/$binary" | grep -oE 'GLIBC_[0-9.]+|GLIBCXX_[0-9.]+' | sort -uV | awk -F_ '{n[$1]=$0} END {print n["GLIBC"], n["GLIBCXX"]}')
+    echo "   $binary: newest symbols $newest; needs $needed"
+done
+
 home=$tmp/home
 mkdir -p "$home/.config/Kelvarn Audio/Velloran/Presets" "$home/.local"
 echo "a preset of the user's" >"$home/.config/Kelvarn Audio/Velloran/Presets/Mine.velloranpreset"
