@@ -75,6 +75,10 @@ function(velloran_add_fonts)
     set_target_properties(velloran_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# The product's version, from the project, for the code that shows it (the
+# editor's size menu, the renderer's --version).
+set(VELLORAN_VERSION_DEFINITION VELLORAN_VERSION="${PROJECT_VERSION}")
+
 # JUCE settings for this product. The plug-in needs no web browser, no curl, no
 # splash screen and no usage reporting; the VST3 build must not claim a VST2 id.
 set(VELLORAN_JUCE_DEFINITIONS
