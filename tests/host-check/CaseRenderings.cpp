@@ -2,6 +2,7 @@
 
 #include "HostedAudio.h"
 #include "HostedParameters.h"
+#include "ParameterTable.h"
 #include "ValidationSignals.h"
 
 #include <cmath>
@@ -32,13 +33,6 @@ void append (juce::MemoryOutputStream& out, const juce::AudioBuffer<float>& audi
             out.writeFloat (audio.getSample (channel, i));
 }
 
-// Sets a switch of the processor's by its id, as the host does.
-void setSwitch (Format format, juce::AudioProcessor& hosted, VelloranAudioProcessor& reference, const juce::String& id, bool on)
-{
-    for (int index = 0; index < reference.getParameters().size(); ++index)
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (reference.getParameters()[index]); withId->paramID == id)
-            setNormalised (format, hosted, reference, index, on ? 1.0f : 0.0f);
-}
 } // namespace
 
 bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce::File& target, CheckLog& log)
@@ -63,12 +57,12 @@ bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce
             }
 
         // The switches that change the signal path, each in an instance of its own.
-        for (const auto* id : { "oversample4x", "antiImd", "tubeEq", "autoGain" })
+        for (const auto switched : { Parameter::oversample4x, Parameter::antiImd, Parameter::tubeEq, Parameter::autoGain })
         {
             auto fresh = load (rate, 4096);
             if (fresh.instance == nullptr)
                 return false;
-            setSwitch (format, *fresh.instance, reference, id, false);
+            setNormalised (format, *fresh.instance, reference, static_cast<int> (switched), 0.0f);
             append (out, renderAfresh (*fresh.instance, rate, input, { 512 }));
         }
     }

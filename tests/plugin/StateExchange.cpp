@@ -7,6 +7,7 @@
 //   velloran_state_exchange read-state <file>      restores a block, prints every value
 //   velloran_state_exchange write-preset <folder>  saves the settings below as "Crossing"
 //   velloran_state_exchange read-preset <file>     loads a preset file, prints every value
+#include "ParameterTable.h"
 #include "PluginProcessor.h"
 #include "UserPresetStore.h"
 
@@ -23,12 +24,14 @@ namespace
 void applyTestSettings (VelloranAudioProcessor& processor)
 {
     processor.setCurrentProgram (3);
-    const std::pair<const char*, float> values[] = { { "drive", 0.7131f }, { "h3", 0.2917f },        { "outputGain", -3.7f },
-                                                     { "warmth", 0.123f }, { "oversample4x", 0.0f }, { "mix", 0.8f } };
-    for (const auto& [id, plain] : values)
-        for (auto* p : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->paramID == id)
-                ranged->setValueNotifyingHost (ranged->convertTo0to1 (plain));
+    using velloran::Parameter;
+    const std::pair<Parameter, float> values[] = { { Parameter::drive, 0.7131f }, { Parameter::h3, 0.2917f },        { Parameter::outputGain, -3.7f },
+                                                   { Parameter::warmth, 0.123f }, { Parameter::oversample4x, 0.0f }, { Parameter::mix, 0.8f } };
+    for (const auto& [parameter, plain] : values)
+    {
+        auto& ranged = *dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[static_cast<int> (parameter)]);
+        ranged.setValueNotifyingHost (ranged.convertTo0to1 (plain));
+    }
 }
 
 void printValues (VelloranAudioProcessor& processor)
