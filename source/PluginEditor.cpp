@@ -228,7 +228,7 @@ void VelloranAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         showSizeMenu();
 }
 
-void VelloranAudioProcessorEditor::showSizeMenu()
+juce::PopupMenu VelloranAudioProcessorEditor::createSizeMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (&tubeLookAndFeel);
@@ -239,7 +239,12 @@ void VelloranAudioProcessorEditor::showSizeMenu()
                           .setAction ([this, percent] { setSizePercent (percent); }));
     menu.addSeparator();
     menu.addItem (juce::PopupMenu::Item ("Velloran " VELLORAN_VERSION).setEnabled (false));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+    return menu;
+}
+
+void VelloranAudioProcessorEditor::showSizeMenu()
+{
+    createSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 
 // An area in the design's coordinates, in the window's.

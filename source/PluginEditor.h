@@ -79,6 +79,10 @@ public:
     // The voicing selector's menu, for tests as for a user's click.
     PresetMenu& getPresetMenu() noexcept { return presetMenu; }
 
+    // The menu a right-click on the header opens: the window sizes, then the
+    // product's name and version.
+    juce::PopupMenu createSizeMenu();
+
 private:
     void stepToNextTube();
     void showWhatPlays();

@@ -494,5 +494,27 @@ TEST_F (EditorFixture, OpensAndClosesWhileAudioRuns)
     processor.releaseResources();
 }
 
+TEST_F (EditorFixture, SizeMenuOffersEverySizeAndShowsTheVersion)
+{
+    open();
+    juce::StringArray items;
+    juce::String ticked, disabled;
+    const auto menu = editor->createSizeMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader || item.isSeparator)
+            continue;
+        items.add (item.text);
+        if (item.isTicked)
+            ticked = item.text;
+        if (! item.isEnabled)
+            disabled = item.text;
+    }
+    EXPECT_EQ (items.joinIntoString ("|"), juce::String ("75 %|100 %|125 %|150 %|200 %|Velloran " VELLORAN_VERSION));
+    EXPECT_EQ (ticked, juce::String ("100 %"));
+    EXPECT_EQ (disabled, juce::String ("Velloran " VELLORAN_VERSION)) << "the version is shown, not a command";
+}
+
 } // namespace
 } // namespace velloran
