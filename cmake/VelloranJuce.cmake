@@ -6,39 +6,39 @@ find_package(JUCE CONFIG REQUIRED)
 # state fuzzer both compile them.
 set(VELLORAN_PROCESSOR_SOURCES
     PluginProcessor.cpp
-    AudioAnalysis.cpp
-    ParameterTable.cpp
-    ParameterValues.cpp
-    PresetFile.cpp
-    PresetFileName.cpp
-    ParameterText.cpp
-    CompareSlots.cpp
-    Crossfade.cpp
-    DelayedInput.cpp
-    DeltaMonitor.cpp
-    HostBypass.cpp
-    LatencyHandOff.cpp
-    StateBlockGuard.cpp
-    StateBlockReader.cpp
-    StateNumbers.cpp
-    StateRestore.cpp
-    SwitchParameter.cpp
-    UndoHistory.cpp
-    UserPresetStore.cpp
-    Vst3BlockSplitter.cpp)
+    audio/AudioAnalysis.cpp
+    audio/Crossfade.cpp
+    audio/DelayedInput.cpp
+    audio/DeltaMonitor.cpp
+    audio/HostBypass.cpp
+    host/LatencyHandOff.cpp
+    host/Vst3BlockSplitter.cpp
+    parameters/ParameterTable.cpp
+    parameters/ParameterText.cpp
+    parameters/ParameterValues.cpp
+    parameters/SwitchParameter.cpp
+    settings/CompareSlots.cpp
+    settings/PresetFile.cpp
+    settings/PresetFileName.cpp
+    settings/UndoHistory.cpp
+    settings/UserPresetStore.cpp
+    state/StateBlockGuard.cpp
+    state/StateBlockReader.cpp
+    state/StateNumbers.cpp
+    state/StateRestore.cpp)
 
 # The editor and its displays, relative to source/. The processor creates the
 # editor, so whatever compiles the processor compiles these too.
 set(VELLORAN_EDITOR_SOURCES
-    EditorSizeSetting.cpp
     PluginEditor.cpp
-    ui/Fonts.cpp
+    ui/AnalysisDisplay.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
+    ui/EditorSizeSetting.cpp
+    ui/Fonts.cpp
     ui/HistoryKeys.cpp
     ui/PixelLayers.cpp
     ui/PresetMenu.cpp
-    ui/AnalysisDisplay.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)
 

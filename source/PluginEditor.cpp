@@ -1,11 +1,11 @@
 #include "PluginEditor.h"
 
-#include "DisplayLayout.h"
-#include "Drawing.h"
-#include "Fonts.h"
-#include "MeterScale.h"
-#include "Palette.h"
-#include "TubeGlow.h"
+#include "ui/DisplayLayout.h"
+#include "ui/Drawing.h"
+#include "ui/Fonts.h"
+#include "ui/MeterScale.h"
+#include "ui/Palette.h"
+#include "ui/TubeGlow.h"
 
 namespace velloran
 {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "AnalysisDisplay.h"
-#include "ChassisLayers.h"
-#include "ComparisonBar.h"
-#include "EditorSizeSetting.h"
-#include "HistoryKeys.h"
+#include "ui/AnalysisDisplay.h"
+#include "ui/ChassisLayers.h"
+#include "ui/ComparisonBar.h"
+#include "ui/EditorSizeSetting.h"
+#include "ui/HistoryKeys.h"
 #include "PluginProcessor.h"
-#include "PresetMenu.h"
-#include "TubeLookAndFeel.h"
-#include "TubeVisualComponent.h"
+#include "ui/PresetMenu.h"
+#include "ui/TubeLookAndFeel.h"
+#include "ui/TubeVisualComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,12 +1,12 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
-#include "ParameterTable.h"
-#include "PresetFile.h"
-#include "StateBlockReader.h"
-#include "StateFormat.h"
-#include "StateNumbers.h"
-#include "StateRestore.h"
+#include "parameters/ParameterTable.h"
+#include "settings/PresetFile.h"
+#include "state/StateBlockReader.h"
+#include "state/StateFormat.h"
+#include "state/StateNumbers.h"
+#include "state/StateRestore.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "AudioAnalysis.h"
-#include "CompareSlots.h"
-#include "DelayedInput.h"
-#include "DeltaMonitor.h"
-#include "HostBypass.h"
-#include "LatencyHandOff.h"
-#include "ParameterTable.h"
-#include "UndoHistory.h"
-#include "Vst3BlockSplitter.h"
-#include "VelloranEngine.h"
+#include "audio/AudioAnalysis.h"
+#include "settings/CompareSlots.h"
+#include "audio/DelayedInput.h"
+#include "audio/DeltaMonitor.h"
+#include "audio/HostBypass.h"
+#include "host/LatencyHandOff.h"
+#include "parameters/ParameterTable.h"
+#include "settings/UndoHistory.h"
+#include "host/Vst3BlockSplitter.h"
+#include "dsp/VelloranEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 // The band tracker's loop with the two lanes of a channel pair in one SSE2
 // vector (or two doubles where there is no SSE2).
 
-#include "BandTracker.h"
-#include "Filters.h"
+#include "dsp/BandTracker.h"
+#include "dsp/Filters.h"
 
 namespace velloran::dsp
 {

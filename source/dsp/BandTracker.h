@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BandTrackerState.h"
+#include "dsp/BandTrackerState.h"
 
 namespace velloran::dsp
 {

@@ -1,4 +1,4 @@
-#include "ChannelPair.h"
+#include "dsp/ChannelPair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 // whole life of the engine. A pair whose second channel is absent carries
 // silence in that lane.
 
-#include "HalfbandOversampler.h"
-#include "NonlinearBlock.h"
-#include "ParameterSmoother.h"
-#include "TubeEq.h"
+#include "dsp/HalfbandOversampler.h"
+#include "dsp/NonlinearBlock.h"
+#include "dsp/ParameterSmoother.h"
+#include "dsp/TubeEq.h"
 
 namespace velloran::dsp
 {

@@ -1,6 +1,6 @@
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
-#include "MathConstants.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>

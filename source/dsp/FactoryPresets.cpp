@@ -1,4 +1,4 @@
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Filters.h"
+#include "dsp/Filters.h"
 
-#include "MathConstants.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>

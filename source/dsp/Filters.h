@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LanePair.h"
+#include "dsp/simd/LanePair.h"
 
 #include <array>
 #include <cstddef>

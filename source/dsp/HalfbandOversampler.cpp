@@ -1,8 +1,8 @@
 // The oversampler's loops with the two lanes of a channel pair in one SSE2
 // vector (or two doubles where there is no SSE2).
 
-#include "HalfbandOversampler.h"
-#include "Filters.h"
+#include "dsp/HalfbandOversampler.h"
+#include "dsp/Filters.h"
 
 namespace velloran::dsp
 {

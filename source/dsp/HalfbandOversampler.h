@@ -3,7 +3,7 @@
 // Each interpolator feeds its input to both paths; each decimator feeds the
 // later sample of a pair to path A, the earlier to path B, and averages.
 
-#include "HalfbandOversamplerState.h"
+#include "dsp/HalfbandOversamplerState.h"
 
 namespace velloran::dsp
 {

@@ -1,8 +1,8 @@
 // The harmonic sums' loop with the two lanes of a channel pair in one SSE2
 // vector (or two doubles where there is no SSE2).
 
-#include "HarmonicSum.h"
-#include "LanePair.h"
+#include "dsp/HarmonicSum.h"
+#include "dsp/simd/LanePair.h"
 
 namespace velloran::dsp
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HarmonicSumState.h"
+#include "dsp/HarmonicSumState.h"
 
 namespace velloran::dsp
 {

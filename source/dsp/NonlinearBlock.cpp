@@ -1,6 +1,6 @@
-#include "NonlinearBlock.h"
+#include "dsp/NonlinearBlock.h"
 
-#include "Filters.h"
+#include "dsp/Filters.h"
 
 namespace velloran::dsp
 {

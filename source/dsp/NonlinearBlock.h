@@ -5,10 +5,10 @@
 // plate ceiling and mix. Recursive filters run in tight loops over the block;
 // the memoryless shaping runs across time in the vector kernels.
 
-#include "BandTracker.h"
-#include "HarmonicSum.h"
-#include "ScratchArray.h"
-#include "VectorKernels.h"
+#include "dsp/BandTracker.h"
+#include "dsp/HarmonicSum.h"
+#include "dsp/ScratchArray.h"
+#include "dsp/simd/VectorKernels.h"
 
 namespace velloran::dsp
 {

@@ -3,7 +3,7 @@
 // The per-sample nonlinear stage of VelloranEngine. Templates on double (one
 // channel) or LanePair (two channels); both run exactly the same operations.
 
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ParameterSmoother.h"
+#include "dsp/ParameterSmoother.h"
 
 namespace velloran::dsp
 {

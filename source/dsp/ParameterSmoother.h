@@ -4,7 +4,7 @@
 // sample into block arrays, so every sample sees the value it would see if
 // the whole engine ran sample by sample.
 
-#include "ScratchArray.h"
+#include "dsp/ScratchArray.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "NonlinearStage.h"
+#include "dsp/NonlinearStage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TubeEq.h"
+#include "dsp/TubeEq.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // The tube EQ voicing: a gentle tilt (up to +3.5 dB below 130 Hz, -3.5 dB
 // above 8 kHz) and a 20 Hz rumble filter, scaled by the EQ amount.
 
-#include "Filters.h"
+#include "dsp/Filters.h"
 
 namespace velloran::dsp
 {

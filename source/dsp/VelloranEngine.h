@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ChannelPair.h"
-#include "Filters.h"
-#include "LanePair.h"
-#include "TubeParameters.h"
-#include "VectorKernels.h"
+#include "dsp/ChannelPair.h"
+#include "dsp/Filters.h"
+#include "dsp/simd/LanePair.h"
+#include "dsp/TubeParameters.h"
+#include "dsp/simd/VectorKernels.h"
 
 #include <array>
 #include <vector>

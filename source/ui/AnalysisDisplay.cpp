@@ -1,11 +1,11 @@
-#include "AnalysisDisplay.h"
+#include "ui/AnalysisDisplay.h"
 
-#include "DisplayLayout.h"
-#include "Drawing.h"
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/DisplayLayout.h"
+#include "ui/Drawing.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "PluginProcessor.h"
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <cmath>
 

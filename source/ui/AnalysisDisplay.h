@@ -3,8 +3,8 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "AudioAnalysis.h"
-#include "TubeParameters.h"
+#include "audio/AudioAnalysis.h"
+#include "dsp/TubeParameters.h"
 
 #include <array>
 

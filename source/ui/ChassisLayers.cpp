@@ -1,6 +1,6 @@
-#include "ChassisLayers.h"
+#include "ui/ChassisLayers.h"
 
-#include "Palette.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 

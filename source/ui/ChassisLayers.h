@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelLayers.h"
+#include "ui/PixelLayers.h"
 
 #include <vector>
 

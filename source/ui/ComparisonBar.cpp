@@ -1,8 +1,8 @@
-#include "ComparisonBar.h"
+#include "ui/ComparisonBar.h"
 
-#include "Drawing.h"
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/Drawing.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "PluginProcessor.h"
 
 namespace velloran

@@ -1,4 +1,4 @@
-#include "HistoryKeys.h"
+#include "ui/HistoryKeys.h"
 
 namespace velloran
 {

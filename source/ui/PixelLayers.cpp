@@ -1,4 +1,4 @@
-#include "PixelLayers.h"
+#include "ui/PixelLayers.h"
 
 #include <cmath>
 

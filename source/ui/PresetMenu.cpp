@@ -1,7 +1,7 @@
-#include "PresetMenu.h"
+#include "ui/PresetMenu.h"
 
 #include "PluginProcessor.h"
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 namespace velloran
 {

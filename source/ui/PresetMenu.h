@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPresetStore.h"
+#include "settings/UserPresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

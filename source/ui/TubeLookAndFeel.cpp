@@ -1,8 +1,8 @@
-#include "TubeLookAndFeel.h"
+#include "ui/TubeLookAndFeel.h"
 
-#include "Drawing.h"
-#include "Fonts.h"
-#include "Palette.h"
+#include "ui/Drawing.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 namespace velloran
 {

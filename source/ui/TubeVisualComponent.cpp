@@ -1,10 +1,10 @@
-#include "TubeVisualComponent.h"
+#include "ui/TubeVisualComponent.h"
 
-#include "Drawing.h"
-#include "Fonts.h"
-#include "Palette.h"
-#include "PixelLayers.h"
-#include "TubeGlow.h"
+#include "ui/Drawing.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/PixelLayers.h"
+#include "ui/TubeGlow.h"
 
 #include <BinaryData.h>
 

@@ -6,7 +6,7 @@
 // The static transfer curve, the harmonic readout and the factory voicings are
 // compared bit for bit as well.
 #include "ReferenceEngine.h"
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <gtest/gtest.h>
 

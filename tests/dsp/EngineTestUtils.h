@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <algorithm>
 #include <vector>

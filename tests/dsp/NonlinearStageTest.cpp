@@ -1,4 +1,4 @@
-#include "NonlinearStage.h"
+#include "dsp/NonlinearStage.h"
 #include "EngineTestUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "EngineTestUtils.h"
-#include "NonlinearStage.h"
+#include "dsp/NonlinearStage.h"
 
 #include <gtest/gtest.h>
 

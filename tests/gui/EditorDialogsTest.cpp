@@ -4,10 +4,10 @@
 
 #include "DisplayPreparation.h"
 #include "MessagePump.h"
-#include "Palette.h"
+#include "ui/Palette.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "TubeLookAndFeel.h"
+#include "ui/TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 #include "UserInput.h"
 #include "WindowGrab.h"

@@ -5,7 +5,7 @@
 #include "DisplayPreparation.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "UserPresetStore.h"
+#include "settings/UserPresetStore.h"
 #include "WindowGrab.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@ tmp=$(mktemp -d)
 cleanup() {
     local status=$?
     if ((status != 0)); then
-        tail -n 20 "$tmp"/*.log 2>/dev/null >&2 || true
+        tail -n 20 "$tmp"/*.log >&2 2>/dev/null || true
     fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true

@@ -2,7 +2,7 @@
 
 #include "HostedAudio.h"
 #include "HostedParameters.h"
-#include "ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "ValidationSignals.h"
 
 #include <cmath>

@@ -7,9 +7,9 @@
 //   velloran_state_exchange read-state <file>      restores a block, prints every value
 //   velloran_state_exchange write-preset <folder>  saves the settings below as "Crossing"
 //   velloran_state_exchange read-preset <file>     loads a preset file, prints every value
-#include "ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "PluginProcessor.h"
-#include "UserPresetStore.h"
+#include "settings/UserPresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,7 +4,7 @@
 
 #include "PluginProcessor.h"
 #include "RendererTestUtils.h"
-#include "UserPresetStore.h"
+#include "settings/UserPresetStore.h"
 
 namespace velloran::render
 {

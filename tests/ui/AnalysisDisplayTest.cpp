@@ -1,7 +1,7 @@
-#include "AnalysisDisplay.h"
-#include "DisplayLayout.h"
-#include "Palette.h"
-#include "TubeLookAndFeel.h"
+#include "ui/AnalysisDisplay.h"
+#include "ui/DisplayLayout.h"
+#include "ui/Palette.h"
+#include "ui/TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // background and the tube's glow composed in one pass, and the panels' glows from
 // measured distances, at every scale the editor shows, also inside a clip of a few strips.
 
-#include "ChassisLayers.h"
-#include "Palette.h"
+#include "ui/ChassisLayers.h"
+#include "ui/Palette.h"
 
 #include <gtest/gtest.h>
 

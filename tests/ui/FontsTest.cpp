@@ -2,9 +2,9 @@
 // runs with JUCE_FONT_PATH pointing at an empty folder (see CMakeLists.txt): JUCE
 // then finds no installed font at all, so text in any other typeface would be blank.
 
-#include "Fonts.h"
+#include "ui/Fonts.h"
 #include "PluginEditor.h"
-#include "TubeLookAndFeel.h"
+#include "ui/TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>

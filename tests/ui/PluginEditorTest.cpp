@@ -1,5 +1,5 @@
-#include "MeterScale.h"
-#include "Palette.h"
+#include "ui/MeterScale.h"
+#include "ui/Palette.h"
 #include "PluginEditor.h"
 #include "UiTestSupport.h"
 

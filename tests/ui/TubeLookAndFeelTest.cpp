@@ -1,5 +1,5 @@
-#include "Palette.h"
-#include "TubeLookAndFeel.h"
+#include "ui/Palette.h"
+#include "ui/TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Palette.h"
-#include "TubeVisualComponent.h"
+#include "ui/Palette.h"
+#include "ui/TubeVisualComponent.h"
 #include "TubeVisualReference.h"
 #include "UiTestSupport.h"
 

@@ -5,11 +5,11 @@
 // tube layers resampled once per size. The tests compare the component with it pixel
 // by pixel, and the paint benchmark measures it beside the component.
 
-#include "Drawing.h"
-#include "Fonts.h"
-#include "Palette.h"
-#include "TubeGlow.h"
-#include "TubeVisualComponent.h"
+#include "ui/Drawing.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/TubeGlow.h"
+#include "ui/TubeVisualComponent.h"
 
 #include <BinaryData.h>
 

@@ -1,0 +1,105 @@
+#include "settings/CompareSlots.h"
+
+#include "state/StateNumbers.h"
+
+#include <cmath>
+#include <regex>
+
+namespace velloran
+{
+
+namespace
+{
+const juce::Identifier elementType { "CompareSlots" };
+const juce::Identifier activeProperty { "active" };
+
+const char* nameOf (CompareSlots::Slot slot)
+{
+    return slot == CompareSlots::Slot::a ? "A" : "B";
+}
+
+// The whole text must be one finite number; a damaged value is not read as 0.
+std::optional<float> readNumber (const juce::var& value)
+{
+    static const std::regex decimal { R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)" };
+    const auto text = value.toString().trim();
+
+    if (! std::regex_match (text.toStdString(), decimal))
+        return std::nullopt;
+
+    const auto number = stateNumbers::readDouble (text);
+    if (! std::isfinite (number))
+        return std::nullopt;
+
+    return (float) number;
+}
+}
+
+CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& parametersToUse)
+    : parameters (parametersToUse)
+{
+}
+
+void CompareSlots::select (Slot slot)
+{
+    if (slot == memory.active)
+        return;
+
+    const auto live = readParameterValues (parameters);
+    const auto chosen = memory.other.value_or (live);
+    memory = { slot, live };
+    applyAsGestures (parameters, chosen);
+}
+
+void CompareSlots::copyActiveToOther()
+{
+    memory.other = readParameterValues (parameters);
+}
+
+void CompareSlots::writeTo (juce::ValueTree& state) const
+{
+    removeFrom (state);
+
+    if (! memory.other.has_value())
+        return;
+
+    juce::ValueTree element (elementType);
+    element.setProperty (activeProperty, nameOf (memory.active), nullptr);
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+        element.setProperty (parameterTable[i].id, (*memory.other)[i], nullptr);
+    state.appendChild (element, nullptr);
+}
+
+void CompareSlots::readFrom (const juce::ValueTree& state)
+{
+    memory = parse (state.getChildWithName (elementType)).value_or (Memory {});
+}
+
+void CompareSlots::removeFrom (juce::ValueTree& state)
+{
+    for (auto element = state.getChildWithName (elementType); element.isValid(); element = state.getChildWithName (elementType))
+        state.removeChild (element, nullptr);
+}
+
+std::optional<CompareSlots::Memory> CompareSlots::parse (const juce::ValueTree& element) const
+{
+    if (! element.isValid())
+        return std::nullopt;
+
+    const auto active = element[activeProperty].toString();
+    if (active != "A" && active != "B")
+        return std::nullopt;
+
+    ParameterValues values {};
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        const auto number = readNumber (element[parameterTable[i].id]);
+        if (! number.has_value())
+            return std::nullopt;
+        values[i] = heldValue (parameters, (Parameter) i, *number);
+    }
+
+    return Memory { active == "A" ? Slot::a : Slot::b, values };
+}
+
+} // namespace velloran
