@@ -3,7 +3,7 @@
 // lacks are skipped). Reports nanoseconds per stereo sample and "x real time"
 // (seconds of audio processed per second of CPU).
 
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // work plus painting what it marked dirty into a real X window). The editor
 // ticks about 30 times a second. Run it on a display (xvfb-run).
 
-#include "AnalysisDisplay.h"
-#include "ChassisLayers.h"
+#include "ui/AnalysisDisplay.h"
+#include "ui/ChassisLayers.h"
 #include "DisplayPreparation.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "TubeLookAndFeel.h"
-#include "TubeVisualComponent.h"
+#include "ui/TubeLookAndFeel.h"
+#include "ui/TubeVisualComponent.h"
 #include "TubeVisualReference.h"
 
 #include <benchmark/benchmark.h>

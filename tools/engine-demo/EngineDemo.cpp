@@ -3,7 +3,7 @@
 // readout predicts for the same settings.
 
 #include "ToneAnalysis.h"
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DemoSignal.h"
-#include "VelloranEngine.h"
+#include "dsp/VelloranEngine.h"
 
 #include <string>
 

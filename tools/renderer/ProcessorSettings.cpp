@@ -2,7 +2,7 @@
 
 #include "ProgramLookup.h"
 #include "RenderError.h"
-#include "UserPresetStore.h"
+#include "settings/UserPresetStore.h"
 
 namespace velloran::render
 {
