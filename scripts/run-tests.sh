@@ -45,9 +45,9 @@ echo "== Packages: made, installed, loaded and removed"
 bash scripts/package.sh
 bash scripts/test-packages.sh
 
-echo "== Editor tests and the host validation suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
+echo "== Editor tests, its window on a display and the host validation suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELLORAN_SANITIZE=ON -DVELLORAN_BUILD_BENCHMARKS=OFF
-cmake --build build/sanitize-ui --parallel "$jobs" --target velloran_ui_tests velloran_host_check
+cmake --build build/sanitize-ui --parallel "$jobs" --target velloran_ui_tests velloran_screen_tests velloran_host_check
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/sanitize-ui --output-on-failure --parallel "$jobs" -L '^(ui|validation)$'
+    ctest --test-dir build/sanitize-ui --output-on-failure --parallel "$jobs" -L '^(ui|screen|validation)$'

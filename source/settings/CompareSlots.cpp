@@ -3,7 +3,6 @@
 #include "state/StateNumbers.h"
 
 #include <cmath>
-#include <regex>
 
 namespace velloran
 {
@@ -21,10 +20,9 @@ const char* nameOf (CompareSlots::Slot slot)
 // The whole text must be one finite number; a damaged value is not read as 0.
 std::optional<float> readNumber (const juce::var& value)
 {
-    static const std::regex decimal { R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)" };
     const auto text = value.toString().trim();
 
-    if (! std::regex_match (text.toStdString(), decimal))
+    if (! stateNumbers::isWholeDecimal (text))
         return std::nullopt;
 
     const auto number = stateNumbers::readDouble (text);

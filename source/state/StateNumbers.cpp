@@ -78,4 +78,40 @@ int readInt (const juce::String& text)
     return (int) std::min (value, (int64_t) std::numeric_limits<int>::max());
 }
 
+bool isWholeDecimal (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    const auto skipDigits = [&p]
+    {
+        int count = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            ++count;
+        return count;
+    };
+    const auto skipSign = [&p]
+    {
+        if (*p == '+' || *p == '-')
+            ++p;
+    };
+
+    skipSign();
+    auto mantissaDigits = skipDigits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissaDigits += skipDigits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        skipSign();
+        if (skipDigits() == 0)
+            return false;
+    }
+    return p.isEmpty();
+}
+
 } // namespace velloran::stateNumbers

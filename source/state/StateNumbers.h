@@ -17,4 +17,9 @@ double readDouble (const juce::String& text);
 // "2", "  -3", "5abc"; values beyond int saturate.
 int readInt (const juce::String& text);
 
+// Whether the whole text is one decimal number: "-0.5", "5.", ".5", "1e-3"; not
+// "", ".", "1e", "0x10", "nan", "5 dB". For values that must not be read as 0
+// when damaged.
+bool isWholeDecimal (const juce::String& text);
+
 } // namespace velloran::stateNumbers

@@ -39,7 +39,10 @@ struct EditorWindow : ::testing::Test
     std::unique_ptr<VelloranAudioProcessorEditor> editor;
     UserInput user;
 
-    EditorWindow()
+    EditorWindow() { openEditor(); }
+    ~EditorWindow() override { closeEditor(); }
+
+    void openEditor()
     {
         editor = std::make_unique<VelloranAudioProcessorEditor> (processor);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
@@ -47,8 +50,10 @@ struct EditorWindow : ::testing::Test
         pumpMessagesFor (200);
     }
 
-    ~EditorWindow() override
+    void closeEditor()
     {
+        if (editor == nullptr)
+            return;
         editor->removeFromDesktop();
         editor.reset();
         pumpMessagesFor (50);
@@ -73,12 +78,14 @@ struct EditorWindow : ::testing::Test
         return { texts, ticked };
     }
 
-    void pickMenuItem (const juce::String& text)
+    // Picks the item with this text; `skip` passes over as many earlier ones (a
+    // user preset's name is also its item in the Rename and Delete menus).
+    void pickMenuItem (const juce::String& text, int skip = 0)
     {
         juce::PopupMenu popup;
         menu().fill (popup);
         for (juce::PopupMenu::MenuItemIterator item (popup, true); item.next();)
-            if (item.getItem().text == text && item.getItem().action != nullptr)
+            if (item.getItem().text == text && item.getItem().action != nullptr && skip-- == 0)
                 return item.getItem().action();
         FAIL() << "no menu item " << text;
     }
@@ -206,6 +213,74 @@ TEST_F (EditorWindow, ShowFolderSaysWhereWithoutAFileBrowser)
     EXPECT_EQ (field->getText(), menu().getStore().getFolder().getFullPathName());
     EXPECT_TRUE (field->isReadOnly());
     menu().getDialog()->exitModalState (0);
+}
+
+// Whatever the editor opened goes with it. Closed with a dialog open, or just after
+// the user answered one (the answer still queued), nothing runs against the gone
+// editor (the sanitizer build runs this too) and the answer changes nothing; an
+// open menu closes with it.
+TEST_F (EditorWindow, NothingOutlivesTheEditor)
+{
+    menu().saveAs ("Kept");
+    const auto folder = menu().getStore().getFolder();
+    const auto files = [folder]
+    {
+        juce::StringArray names;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+            names.add (file.getFileName());
+        names.sort (true);
+        return names.joinIntoString ("|");
+    };
+    const auto before = files();
+    closeEditor();
+    const auto desktopWindows = juce::Desktop::getInstance().getNumComponents();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        const char* typed; // into the name field, when the dialog has one
+    };
+    const std::vector<Case> cases {
+        { "the Save dialog", [this] { menu().askToSave(); }, "Other" },
+        { "the Rename dialog", [this] { pickMenuItem ("Kept", 1); }, "Renamed" },
+        { "the replace question", [this] { menu().saveAs ("kept"); }, nullptr },
+        { "the delete question", [this] { menu().remove ("Kept"); }, nullptr },
+        { "a message", [this] { menu().saveAs ("..."); }, nullptr },
+    };
+    for (const auto& c : cases)
+        for (const bool answered : { false, true })
+        {
+            SCOPED_TRACE (std::string (c.what) + (answered ? ", answered" : ", open"));
+            openEditor();
+            c.open();
+            auto* dialog = menu().getDialog();
+            ASSERT_NE (dialog, nullptr);
+            if (c.typed != nullptr)
+                dialog->getTextEditor ("name")->setText (c.typed);
+            if (answered)
+                dialog->exitModalState (1); // OK, Replace or Delete; the result is delivered later
+            closeEditor();
+            hostcheck::runQueuedMessages();
+            EXPECT_EQ (files(), before);
+            EXPECT_EQ (processor.getUserPresetPlaying(), juce::String ("Kept"));
+        }
+
+    // The menus as a user opens them: a click on the selector, a right-click on the
+    // header's background.
+    for (const bool sizeMenu : { false, true })
+    {
+        SCOPED_TRACE (sizeMenu ? "the size menu" : "the voicing menu");
+        openEditor();
+        if (sizeMenu)
+            user.click (editor->getScreenPosition() + juce::Point<int> (300, 12), UserInput::Button::right);
+        else
+            user.click (selector().getScreenBounds().getCentre());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > desktopWindows + 1; })) << "the menu opens";
+        closeEditor();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == desktopWindows; }))
+            << "the menu closes with the editor";
+    }
 }
 
 // Every control, hovered with the pointer, shows its own tooltip after the delay.

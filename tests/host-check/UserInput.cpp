@@ -58,7 +58,7 @@ void UserInput::moveTo (juce::Point<int> screenPosition)
     XSync (d, False);
 }
 
-void UserInput::click (juce::Point<int> screenPosition)
+void UserInput::click (juce::Point<int> screenPosition, Button button)
 {
     if (display == nullptr)
         return;
@@ -71,8 +71,9 @@ void UserInput::click (juce::Point<int> screenPosition)
     XSetInputFocus (d, windowUnderPointer (d), RevertToParent, CurrentTime);
     XSync (d, False);
 
-    XTestFakeButtonEvent (d, 1, True, CurrentTime);
-    XTestFakeButtonEvent (d, 1, False, 30);
+    const auto x11Button = button == Button::left ? 1u : 3u;
+    XTestFakeButtonEvent (d, x11Button, True, CurrentTime);
+    XTestFakeButtonEvent (d, x11Button, False, 30);
     XSync (d, False);
 }
 

@@ -26,9 +26,15 @@ public:
         redoWithY, // Ctrl+Y
     };
 
+    enum class Button
+    {
+        left,
+        right,
+    };
+
     // Moves the pointer there, gives the window under it the keyboard (as a
     // window manager or an embedding host does) and clicks.
-    void click (juce::Point<int> screenPosition);
+    void click (juce::Point<int> screenPosition, Button button = Button::left);
     void moveTo (juce::Point<int> screenPosition);
     void press (Key key);
 

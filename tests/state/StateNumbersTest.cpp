@@ -63,5 +63,13 @@ TEST (StateNumbers, IntegersReadTheirLeadingDigitsAndSaturate)
         EXPECT_EQ (stateNumbers::readInt (c.text), c.value) << "\"" << c.text << "\"";
 }
 
+TEST (StateNumbers, WholeDecimalsAreTheOnlyTextsTakenAsNumbers)
+{
+    for (const char* text : { "0", "-0.5", "+2", "5.", ".5", "1e-3", "2.5E+10", "007" })
+        EXPECT_TRUE (stateNumbers::isWholeDecimal (text)) << text;
+    for (const char* text : { "", ".", "-", "1e", "1e+", "e5", "0x10", "nan", "inf", "5 dB", " 5", "1.2.3", "--1", "\xd9\xa3" })
+        EXPECT_FALSE (stateNumbers::isWholeDecimal (juce::String::fromUTF8 (text))) << text;
+}
+
 } // namespace
 } // namespace velloran
