@@ -31,6 +31,10 @@ if [[ $status -eq 124 ]]; then echo "Velloran Standalone ran until stopped"; els
 
 echo
 echo "== Engine speed (stereo, 48 kHz, blocks of 512)"
+# Debian builds Google Benchmark without NDEBUG, so it warns that it "was built as
+# DEBUG": only its own checks are on (it is optimised). The timed loops are
+# compiled into this Release program, so the figures are not affected.
+echo "(The library's DEBUG warning below means Debian's build keeps its checks on; the timed code is our Release build.)"
 build/release/benchmarks/velloran_dsp_benchmark --benchmark_min_time=1
 
 echo

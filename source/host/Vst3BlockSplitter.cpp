@@ -2,12 +2,8 @@
 
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
 
-// The SDK's headers are not warning-clean.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
-#pragma GCC diagnostic pop
 
 #include <array>
 #include <cstring>
