@@ -117,10 +117,10 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     for (auto* label : { &h2NameLabel, &h3NameLabel, &h4NameLabel, &h5NameLabel, &h2ValueLabel, &h3ValueLabel, &h4ValueLabel, &h5ValueLabel })
         addAndMakeVisible (*label);
 
-    evenOnlyButton.onClick = [this] { setHarmonicWeights (evenOnlyMode.h2, evenOnlyMode.h3, evenOnlyMode.h4, evenOnlyMode.h5); };
-    oddOnlyButton.onClick = [this] { setHarmonicWeights (oddOnlyMode.h2, oddOnlyMode.h3, oddOnlyMode.h4, oddOnlyMode.h5); };
-    balancedButton.onClick = [this] { setHarmonicWeights (balancedMode.h2, balancedMode.h3, balancedMode.h4, balancedMode.h5); };
-    clearButton.onClick = [this] { setHarmonicWeights (clearMode.h2, clearMode.h3, clearMode.h4, clearMode.h5); };
+    evenOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (evenOnlyMode.h2, evenOnlyMode.h3, evenOnlyMode.h4, evenOnlyMode.h5); };
+    oddOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (oddOnlyMode.h2, oddOnlyMode.h3, oddOnlyMode.h4, oddOnlyMode.h5); };
+    balancedButton.onClick = [this] { audioProcessor.setHarmonicWeights (balancedMode.h2, balancedMode.h3, balancedMode.h4, balancedMode.h5); };
+    clearButton.onClick = [this] { audioProcessor.setHarmonicWeights (clearMode.h2, clearMode.h3, clearMode.h4, clearMode.h5); };
     for (auto* button : { &evenOnlyButton, &oddOnlyButton, &balancedButton, &clearButton })
     {
         button->setColour (juce::TextButton::textColourOffId, Palette::textPrimary);
@@ -381,18 +381,9 @@ void VelloranAudioProcessorEditor::PresetBox::showPopup()
 
 void VelloranAudioProcessorEditor::stepToNextTube()
 {
-    const int count = (int) dsp::VelloranEngine::getFactoryPresets().size();
+    const int count = audioProcessor.getNumPrograms();
     if (count > 0)
         chooseProgram ((audioProcessor.getCurrentProgram() + 1) % count);
-}
-
-void VelloranAudioProcessorEditor::setHarmonicWeights (float h2, float h3, float h4, float h5)
-{
-    const UndoHistory::ScopedStep oneStep { audioProcessor.getUndoHistory() };
-    const std::pair<Parameter, float> values[] = { { Parameter::h2, h2 }, { Parameter::h3, h3 }, { Parameter::h4, h4 }, { Parameter::h5, h5 } };
-    for (auto [parameter, value] : values)
-        if (auto* ranged = audioProcessor.getParameterTree().getParameter (idOf (parameter)))
-            setAsGesture (*ranged, value);
 }
 
 //==============================================================================

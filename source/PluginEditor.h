@@ -40,9 +40,6 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void parentHierarchyChanged() override;
 
-    // Sets "h2" to "h5", each as its own host gesture, in the parameters' units.
-    void setHarmonicWeights (float h2, float h3, float h4, float h5);
-
     // The design's size; the window shows it at 75 % to 200 % (see EditorSizeSetting).
     static constexpr int editorWidth = 860;
     static constexpr int editorHeight = 568;
@@ -104,7 +101,7 @@ private:
     juce::ToggleButton oversampleButton { "4x OS" };
     juce::ToggleButton tubeEqButton { "Tube EQ" };
     juce::ToggleButton autoGainButton { "Auto-Gain" };
-    SpectrumAndCurveDisplay spectrumDisplay { audioProcessor };
+    SpectrumAndCurveDisplay spectrumDisplay { audioProcessor.getAnalysis(), [this] { return audioProcessor.snapshotParameters(); } };
     TubeVisualComponent tubeVisual;
     int lastPresetIndex = -1;
     juce::String shownUserPreset; // the user preset the selector shows, or empty
@@ -153,7 +150,17 @@ private:
 
     // Shows the controls' tooltips; owned here so every host gets them.
     juce::TooltipWindow tooltipWindow { this, 600 };
-    HistoryKeys historyKeys { [this] { comparisonBar.undo(); }, [this] { comparisonBar.redo(); } };
+    // The keys step the processor's history; the strip shows the change at once.
+    HistoryKeys historyKeys { [this]
+                              {
+                                  audioProcessor.undo();
+                                  comparisonBar.refresh();
+                              },
+                              [this]
+                              {
+                                  audioProcessor.redo();
+                                  comparisonBar.refresh();
+                              } };
 
     EditorSizeSetting sizeSetting;
 

@@ -274,6 +274,15 @@ void VelloranAudioProcessor::changeProgramName (int, const juce::String&)
     // Factory program names are fixed.
 }
 
+void VelloranAudioProcessor::setHarmonicWeights (float h2, float h3, float h4, float h5)
+{
+    const UndoHistory::ScopedStep oneStep { undoHistory };
+    const std::pair<Parameter, float> values[] = { { Parameter::h2, h2 }, { Parameter::h3, h3 }, { Parameter::h4, h4 }, { Parameter::h5, h5 } };
+    for (auto [parameter, value] : values)
+        if (auto* ranged = parameters.getParameter (idOf (parameter)))
+            setAsGesture (*ranged, value);
+}
+
 void VelloranAudioProcessor::chooseProgram (int index)
 {
     applyPreset (index);

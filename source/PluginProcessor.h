@@ -10,6 +10,8 @@
 #include "settings/UndoHistory.h"
 #include "host/Vst3BlockSplitter.h"
 #include "dsp/VelloranEngine.h"
+#include "ui/ComparisonModel.h"
+#include "ui/PresetMenuModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,10 +22,13 @@
 namespace velloran
 {
 
-// With JUCE 7 also a VST3 client extension, only so that blocks longer than a
-// VST3 host announced are processed safely (see Vst3BlockSplitter).
+// It is the model of the editor's comparison strip and preset menu. With JUCE 7
+// also a VST3 client extension, only so that blocks longer than a VST3 host
+// announced are processed safely (see Vst3BlockSplitter).
 // clang-format off
-class VelloranAudioProcessor : public juce::AudioProcessor
+class VelloranAudioProcessor : public juce::AudioProcessor,
+                               public ComparisonModel,
+                               public PresetMenuModel
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
                              , public juce::VST3ClientExtensions
 #endif
@@ -77,6 +82,9 @@ public:
     // Writes factory voicing `index` into the parameters, one change gesture each.
     void applyPreset (int index);
 
+    // The harmonic faders' one-click mixes: the four weights as gestures, one undo step.
+    void setHarmonicWeights (float h2, float h3, float h4, float h5);
+
     // The user picks voicing `index` in the editor: it is applied, and the host
     // is told that the current program changed. Message thread only.
     void chooseProgram (int index);
@@ -98,17 +106,17 @@ public:
 
     // The "Δ" button: while on, the output is what Velloran adds to the signal
     // (see DeltaMonitor). Off in every new instance; not saved.
-    void setDeltaMonitorOn (bool shouldBeOn) noexcept
+    void setDeltaMonitorOn (bool shouldBeOn) noexcept override
     {
         deltaMonitor.setOn (shouldBeOn);
     }
-    bool isDeltaMonitorOn() const noexcept
+    bool isDeltaMonitorOn() const noexcept override
     {
         return deltaMonitor.isOn();
     }
 
     // The "A" / "B" buttons and "A→B" / "B→A" (see CompareSlots). Message thread.
-    CompareSlots::Slot getActiveSlot() const noexcept
+    CompareSlots::Slot getActiveSlot() const noexcept override
     {
         return compareSlots.getActive();
     }
@@ -116,8 +124,8 @@ public:
     {
         return compareSlots.holdsTwoSettings();
     }
-    void selectSlot (CompareSlots::Slot slot);
-    void copyActiveSlotToOther();
+    void selectSlot (CompareSlots::Slot slot) override;
+    void copyActiveSlotToOther() override;
 
     // Undo and redo of the user's edits; it outlives the editor. The editor
     // wraps a change of several parameters (a one-click mix) in an
@@ -126,21 +134,37 @@ public:
     {
         return undoHistory;
     }
+    bool canUndo() const noexcept override
+    {
+        return undoHistory.canUndo();
+    }
+    bool canRedo() const noexcept override
+    {
+        return undoHistory.canRedo();
+    }
+    void undo() override
+    {
+        undoHistory.undo();
+    }
+    void redo() override
+    {
+        undoHistory.redo();
+    }
 
     // User presets (see UserPresetStore): the text a preset file holds for the
     // settings that play now, for "Save preset...".
-    juce::String createPresetText();
+    juce::String createPresetText() override;
 
     // Loads a preset file like a program: its values as gestures (all but
     // POWER, which stays as the user set it), one undo step. Returns why the
     // file cannot be used, and changes nothing then; empty when loaded.
-    juce::String loadPresetFile (const juce::File& file);
+    juce::String loadPresetFile (const juce::File& file) override;
 
     // The user preset that plays (the last one loaded or saved), for the voicing
     // selector; empty once a program, an A/B switch or a restored state has
     // replaced its settings. Message thread.
-    juce::String getUserPresetPlaying() const;
-    void setUserPresetPlaying (const juce::String& name);
+    juce::String getUserPresetPlaying() const override;
+    void setUserPresetPlaying (const juce::String& name) override;
 
 private:
     juce::AudioProcessorValueTreeState parameters;

@@ -57,7 +57,7 @@ void BM_SpectrumDisplayPaint (benchmark::State& state)
     gui();
     VelloranAudioProcessor processor;
     TubeLookAndFeel lookAndFeel;
-    SpectrumAndCurveDisplay display (processor);
+    SpectrumAndCurveDisplay display (processor.getAnalysis(), [&processor] { return processor.snapshotParameters(); });
     display.setLookAndFeel (&lookAndFeel);
     display.splitButton.setToggleState (state.range (0) != 0, juce::dontSendNotification);
 

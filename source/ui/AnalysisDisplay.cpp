@@ -4,7 +4,6 @@
 #include "ui/Drawing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "PluginProcessor.h"
 #include "dsp/VelloranEngine.h"
 
 #include <cmath>
@@ -44,9 +43,10 @@ const std::array<SpectrumAndCurveDisplay::HarmonicLineStyle, 5> SpectrumAndCurve
     { 5, "5th", 0xffff4571, 1.5f, false },
 } };
 
-SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (VelloranAudioProcessor& p)
-    : processor (p),
-      analysisReader (p.getAnalysis())
+SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (AudioAnalysis& feed, std::function<dsp::TubeParameters()> settings)
+    : analysis (feed),
+      currentSettings (std::move (settings)),
+      analysisReader (feed)
 {
     window.resize (fftSize);
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.getRawDataPointer(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true);
@@ -125,7 +125,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
 {
     drawPanelFrame (g, area, "LIVE OUTPUT SPECTRUM");
 
-    const auto p = processor.snapshotParameters();
+    const auto p = currentSettings();
     const auto readout = dsp::VelloranEngine::computeHarmonicReadout (p);
 
     // THD badge
@@ -173,7 +173,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     if (! g.clipRegionIntersects (plot.expanded (4.0f).getSmallestIntegerContainer()))
         return;
 
-    const double binWidthHz = displayLayout::analysisBinWidthHz (processor.getAnalysis().getSampleRate());
+    const double binWidthHz = displayLayout::analysisBinWidthHz (analysis.getSampleRate());
 
     if (! splitButton.getToggleState())
     {
@@ -313,7 +313,7 @@ void SpectrumAndCurveDisplay::drawTransferCurve (juce::Graphics& g, juce::Rectan
     g.setColour (alpha (Palette::textMuted, 0x61));
     g.fillPath (dashes);
 
-    const auto p = processor.snapshotParameters();
+    const auto p = currentSettings();
     juce::Path curve;
     for (int i = 0; i <= 128; ++i)
     {
@@ -342,7 +342,7 @@ void SpectrumAndCurveDisplay::drawTransferCurve (juce::Graphics& g, juce::Rectan
 void SpectrumAndCurveDisplay::refresh()
 {
     const bool spectraMoved = updateSpectrum();
-    const auto settings = processor.snapshotParameters();
+    const auto settings = currentSettings();
     if (settings != shownSettings)
     {
         shownSettings = settings;
@@ -361,7 +361,6 @@ bool SpectrumAndCurveDisplay::updateSpectrum()
     int framesTaken = 0;
 
     // Empty the ring completely, in slices of at most 1024 frames.
-    auto& analysis = processor.getAnalysis();
     for (int taken = 1; taken > 0; framesTaken += taken)
         taken = analysis.readFrames (1024,
                                      [this] (const AnalysisFrame& frame)

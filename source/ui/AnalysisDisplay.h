@@ -7,11 +7,10 @@
 #include "dsp/TubeParameters.h"
 
 #include <array>
+#include <functional>
 
 namespace velloran
 {
-
-class VelloranAudioProcessor;
 
 // The editor's wide display strip: on the left the live output spectrum (whole, or
 // split into the fundamental and each harmonic order) with the THD badge, on the
@@ -22,13 +21,14 @@ class VelloranAudioProcessor;
 class SpectrumAndCurveDisplay : public juce::Component
 {
 public:
-    explicit SpectrumAndCurveDisplay (VelloranAudioProcessor& processor);
+    // The analysis feed it shows, and where the settings that play come from.
+    SpectrumAndCurveDisplay (AudioAnalysis& analysis, std::function<dsp::TubeParameters()> currentSettings);
     ~SpectrumAndCurveDisplay() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Drains the processor's analysis ring and updates the smoothed spectra. Does not
+    // Drains the analysis feed and updates the smoothed spectra. Does not
     // repaint; false when the spectra stayed as they were (silence, settled at the floor).
     bool updateSpectrum();
 
@@ -60,7 +60,8 @@ public:
     static float oddShare (const dsp::TubeParameters& p);
     static juce::Colour thdBadgeColour (float thdPercent, bool poweredOff);
 
-    VelloranAudioProcessor& processor;
+    AudioAnalysis& analysis;
+    std::function<dsp::TubeParameters()> currentSettings;
     AudioAnalysis::Reader analysisReader; // the taps flow while this display exists
     juce::dsp::FFT fft { fftOrder };
     juce::Array<float> window;

@@ -3,7 +3,6 @@
 #include "ui/Drawing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "PluginProcessor.h"
 
 namespace velloran
 {
@@ -37,8 +36,8 @@ void ComparisonBar::ArrowButton::paintButton (juce::Graphics& g, bool highlighte
     g.fillPath (head, mirror);
 }
 
-ComparisonBar::ComparisonBar (VelloranAudioProcessor& p)
-    : processor (p)
+ComparisonBar::ComparisonBar (ComparisonModel& m)
+    : model (m)
 {
     const std::tuple<juce::Button*, const char*, const char*> buttons[] = {
         { &slotAButton, "slotAButton", "Settings A: what plays while lit" },
@@ -65,53 +64,48 @@ ComparisonBar::ComparisonBar (VelloranAudioProcessor& p)
         button->setClickingTogglesState (false);
     slotAButton.onClick = [this]
     {
-        processor.selectSlot (CompareSlots::Slot::a);
+        model.selectSlot (CompareSlots::Slot::a);
         refresh();
     };
     slotBButton.onClick = [this]
     {
-        processor.selectSlot (CompareSlots::Slot::b);
+        model.selectSlot (CompareSlots::Slot::b);
         refresh();
     };
     copyButton.onClick = [this]
     {
-        processor.copyActiveSlotToOther();
+        model.copyActiveSlotToOther();
         refresh();
     };
-    undoButton.onClick = [this] { undo(); };
-    redoButton.onClick = [this] { redo(); };
+    undoButton.onClick = [this]
+    {
+        model.undo();
+        refresh();
+    };
+    redoButton.onClick = [this]
+    {
+        model.redo();
+        refresh();
+    };
     deltaButton.onClick = [this]
     {
-        processor.setDeltaMonitorOn (! processor.isDeltaMonitorOn());
+        model.setDeltaMonitorOn (! model.isDeltaMonitorOn());
         refresh();
     };
-    refresh();
-}
-
-void ComparisonBar::undo()
-{
-    processor.getUndoHistory().undo();
-    refresh();
-}
-
-void ComparisonBar::redo()
-{
-    processor.getUndoHistory().redo();
     refresh();
 }
 
 void ComparisonBar::refresh()
 {
-    const bool onA = processor.getActiveSlot() == CompareSlots::Slot::a;
+    const bool onA = model.getActiveSlot() == CompareSlots::Slot::a;
     slotAButton.setToggleState (onA, juce::dontSendNotification);
     slotBButton.setToggleState (! onA, juce::dontSendNotification);
     copyButton.setButtonText (juce::CharPointer_UTF8 (onA ? "A\xe2\x86\x92\x42" : "B\xe2\x86\x92\x41"));
 
-    auto& history = processor.getUndoHistory();
-    undoButton.setEnabled (history.canUndo());
-    redoButton.setEnabled (history.canRedo());
+    undoButton.setEnabled (model.canUndo());
+    redoButton.setEnabled (model.canRedo());
 
-    const bool delta = processor.isDeltaMonitorOn();
+    const bool delta = model.isDeltaMonitorOn();
     if (deltaButton.getToggleState() != delta)
     {
         deltaButton.setToggleState (delta, juce::dontSendNotification);

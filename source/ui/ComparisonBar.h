@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/ComparisonModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velloran
 {
-
-class VelloranAudioProcessor;
 
 // The strip under the header for comparing and stepping back: the settings slots
 // "A" and "B" with the copy button ("A→B" while A plays, "B→A" while B does), undo
@@ -15,18 +15,15 @@ class VelloranAudioProcessor;
 class ComparisonBar : public juce::Component
 {
 public:
-    explicit ComparisonBar (VelloranAudioProcessor& processor);
+    explicit ComparisonBar (ComparisonModel& model);
 
     void resized() override;
     void paint (juce::Graphics& g) override;
 
     void refresh();
 
-    void undo();
-    void redo();
-
 private:
-    VelloranAudioProcessor& processor;
+    ComparisonModel& model;
     juce::ToggleButton slotAButton { "A" };
     juce::ToggleButton slotBButton { "B" };
     juce::TextButton copyButton { juce::CharPointer_UTF8 ("A\xe2\x86\x92\x42") };

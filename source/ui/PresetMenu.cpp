@@ -1,8 +1,5 @@
 #include "ui/PresetMenu.h"
 
-#include "PluginProcessor.h"
-#include "dsp/VelloranEngine.h"
-
 namespace velloran
 {
 
@@ -52,8 +49,8 @@ private:
 };
 } // namespace
 
-PresetMenu::PresetMenu (VelloranAudioProcessor& p, juce::Component& selectorToUse, std::function<void (int)> choose, UserPresetStore presets)
-    : processor (p),
+PresetMenu::PresetMenu (PresetMenuModel& m, juce::Component& selectorToUse, std::function<void (int)> choose, UserPresetStore presets)
+    : model (m),
       selector (selectorToUse),
       chooseFactoryVoicing (std::move (choose)),
       store (std::move (presets))
@@ -73,13 +70,13 @@ void PresetMenu::addFactoryVoicings (juce::PopupMenu& menu)
 {
     // Each voicing applies itself when picked, also the one the box already shows
     // (the box itself only reports a change), so a user can go back to it after editing.
-    const bool voicingPlays = processor.getUserPresetPlaying().isEmpty();
-    const auto& presets = dsp::VelloranEngine::getFactoryPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-        menu.addItem (juce::PopupMenu::Item (presets[i].name)
-                          .setID ((int) i + 1)
-                          .setTicked (voicingPlays && (int) i == processor.getCurrentProgram())
-                          .setAction ([this, index = (int) i] { chooseFactoryVoicing (index); }));
+    const bool voicingPlays = model.getUserPresetPlaying().isEmpty();
+    const int current = model.getCurrentProgram();
+    for (int i = 0; i < model.getNumPrograms(); ++i)
+        menu.addItem (juce::PopupMenu::Item (model.getProgramName (i))
+                          .setID (i + 1)
+                          .setTicked (voicingPlays && i == current)
+                          .setAction ([this, i] { chooseFactoryVoicing (i); }));
 }
 
 void PresetMenu::addUserPresets (juce::PopupMenu& menu)
@@ -92,7 +89,7 @@ void PresetMenu::addUserPresets (juce::PopupMenu& menu)
         return;
 
     menu.addSectionHeader ("User presets");
-    const auto playing = processor.getUserPresetPlaying();
+    const auto playing = model.getUserPresetPlaying();
     juce::PopupMenu renameMenu, deleteMenu;
     int n = 0;
     for (const auto& entry : entries)
@@ -118,7 +115,7 @@ void PresetMenu::addUserPresets (juce::PopupMenu& menu)
 
 void PresetMenu::load (const UserPresetStore::Entry& entry)
 {
-    const auto problem = processor.loadPresetFile (entry.file);
+    const auto problem = model.loadPresetFile (entry.file);
     if (problem.isNotEmpty())
         tell ("Preset not loaded", "\"" + entry.name + "\" was not loaded: " + problem);
 }
@@ -130,11 +127,11 @@ void PresetMenu::askToSave()
 
 void PresetMenu::saveAs (const juce::String& typedName)
 {
-    const auto text = processor.createPresetText();
+    const auto text = model.createPresetText();
     const auto outcome = store.save (typedName, text);
     if (outcome == UserPresetStore::Outcome::done)
     {
-        processor.setUserPresetPlaying (UserPresetStore::nameFor (typedName));
+        model.setUserPresetPlaying (UserPresetStore::nameFor (typedName));
         return;
     }
     if (outcome != UserPresetStore::Outcome::nameTaken)
@@ -151,7 +148,7 @@ void PresetMenu::saveAs (const juce::String& typedName)
              {
                  const auto replaced = store.save (typedName, text, UserPresetStore::Existing::replace);
                  if (replaced == UserPresetStore::Outcome::done)
-                     processor.setUserPresetPlaying (name);
+                     model.setUserPresetPlaying (name);
                  else
                      tell ("Preset not saved", describe (replaced, typedName));
              });
@@ -165,8 +162,8 @@ void PresetMenu::rename (const juce::String& name, const juce::String& newTypedN
         tell ("Preset not renamed", describe (outcome, newTypedName));
         return;
     }
-    if (processor.getUserPresetPlaying() == name)
-        processor.setUserPresetPlaying (UserPresetStore::nameFor (newTypedName));
+    if (model.getUserPresetPlaying() == name)
+        model.setUserPresetPlaying (UserPresetStore::nameFor (newTypedName));
 }
 
 void PresetMenu::remove (const juce::String& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/UserPresetStore.h"
+#include "ui/PresetMenuModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,9 +11,7 @@
 namespace velloran
 {
 
-class VelloranAudioProcessor;
-
-// The voicing selector's menu: the seven factory voicings, then "Save preset...",
+// The voicing selector's menu: the factory voicings (the host's programs), then "Save preset...",
 // the user's presets (an unusable file greyed, with the reason), their renaming and
 // deletion, and "Show folder". Built anew each time the menu opens, so it lists the
 // folder as it is; only what plays is ticked, never a command. Loading a user
@@ -21,8 +20,7 @@ class VelloranAudioProcessor;
 class PresetMenu
 {
 public:
-    PresetMenu (VelloranAudioProcessor& processor, juce::Component& selector, std::function<void (int)> chooseFactoryVoicing,
-                UserPresetStore store = UserPresetStore());
+    PresetMenu (PresetMenuModel& model, juce::Component& selector, std::function<void (int)> chooseFactoryVoicing, UserPresetStore store = UserPresetStore());
     ~PresetMenu();
 
     // The whole menu, the preset folder read as it is now.
@@ -50,7 +48,7 @@ public:
     static constexpr const char* showFolderCommand = "Show folder";
 
 private:
-    VelloranAudioProcessor& processor;
+    PresetMenuModel& model;
     juce::Component& selector;
     std::function<void (int)> chooseFactoryVoicing;
     UserPresetStore store;

@@ -103,7 +103,7 @@ struct DisplayFixture : ::testing::Test
     juce::ScopedJuceInitialiser_GUI gui;
     VelloranAudioProcessor processor;
     TubeLookAndFeel lookAndFeel;
-    SpectrumAndCurveDisplay display { processor };
+    SpectrumAndCurveDisplay display { processor.getAnalysis(), [this] { return processor.snapshotParameters(); } };
 
     DisplayFixture() { display.setLookAndFeel (&lookAndFeel); }
     ~DisplayFixture() override { display.setLookAndFeel (nullptr); }
