@@ -28,6 +28,8 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine wine64
   # making and checking the packages
   dpkg-dev lintian lilv-utils zip unzip
+  # drawing docs/architecture.svg (scripts/make-architecture-diagram.sh)
+  graphviz
 )
 
 missing=()
