@@ -15,49 +15,8 @@ editor_width=1720 # 2 x 860
 editor_height=1136 # 2 x 568
 tolerance=4 # physical pixels, for the edge of the editor's outline
 
-# Everything started here is stopped by its process id, also on failure.
-pids=()
-tmp=$(mktemp -d)
-cleanup() {
-    local status=$?
-    if ((status != 0)); then
-        # What the desktop's programs said, for finding out why.
-        tail -n 20 "$tmp"/*.log >&2 2>/dev/null || true
-    fi
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# An empty home for all of it: no remembered window size or position, no window
-# manager or desktop settings of this user's.
-mkdir "$tmp/home"
-export HOME=$tmp/home
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-
-# Waits up to 60 s for a command to succeed, so a busy machine only waits longer.
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 240); do
-        "$@" && return 0
-        sleep 0.25
-    done
-    echo "$what did not happen within 60 s" >&2
-    return 1
-}
-
-# A screen large enough for the window at 2x. Xvfb picks a free display number
-# and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for "Xvfb starting" test -s "$tmp/display"
-export DISPLAY=:$(head -n1 "$tmp/display")
-unset WAYLAND_DISPLAY
+source "$here/desktop.sh"
+start_display 2400x1600
 
 # The desktop's scale. JUCE reads the settings once, when it starts, so they
 # must be published before the Standalone opens.
@@ -67,9 +26,7 @@ pids+=($!)
 wait_for "xsettingsd publishing the scale" grep -q 'Took ownership of selection _XSETTINGS_S0' "$tmp/xsettingsd.log"
 
 # A window manager, so that the work area JUCE needs is on the root window.
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-wait_for "openbox publishing the work area" bash -c 'xprop -root _NET_WORKAREA | grep -q ='
+start_window_manager
 
 "$binary" >"$tmp/standalone.log" 2>&1 &
 app=$!

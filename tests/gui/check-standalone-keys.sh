@@ -13,46 +13,11 @@ binary=$(realpath "$1")
 artefacts=$2
 mkdir -p "$artefacts"
 
-pids=()
-tmp=$(mktemp -d)
-cleanup() {
-    local status=$?
-    if ((status != 0)); then
-        tail -n 20 "$tmp"/*.log >&2 2>/dev/null || true
-    fi
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop.sh"
+start_display 1400x1000
 
-mkdir "$tmp/home"
-export HOME=$tmp/home
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 240); do
-        "$@" && return 0
-        sleep 0.25
-    done
-    echo "$what did not happen within 60 s" >&2
-    return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for "Xvfb starting" test -s "$tmp/display"
-export DISPLAY=:$(head -n1 "$tmp/display")
-unset WAYLAND_DISPLAY
-
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-wait_for "openbox publishing the work area" bash -c 'xprop -root _NET_WORKAREA | grep -q ='
+start_window_manager
 
 "$binary" >"$tmp/standalone.log" 2>&1 &
 app=$!
