@@ -510,7 +510,7 @@ void VelloranAudioProcessorEditor::timerCallback()
 {
     const auto p = audioProcessor.snapshotParameters();
     const bool tubeEqOn = p.tubeEq;
-    const bool poweredOff = p.bypass;
+    const bool poweredOff = p.powerOff;
 
     // Mirror a program change made by the host, or a user preset loaded or saved,
     // without applying anything again.

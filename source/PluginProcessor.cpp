@@ -67,7 +67,7 @@ dsp::TubeParameters VelloranAudioProcessor::snapshotParameters() const noexcept
     p.tubeEq = isOn (Parameter::tubeEq);
     p.autoGain = isOn (Parameter::autoGain);
     p.oversample4x = isOn (Parameter::oversample4x);
-    p.bypass = ! isOn (Parameter::power);
+    p.powerOff = ! isOn (Parameter::power);
     p.antiImd = isOn (Parameter::antiImd);
     return p;
 }
@@ -177,7 +177,7 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
     analysis.setInputLevels (inputLeft, inputs > 1 ? peakOf (buffer, 1, numSamples) : inputLeft);
 
     auto settings = snapshotParameters();
-    settings.bypass = settings.bypass || bypassedByHost;
+    settings.powerOff = settings.powerOff || bypassedByHost; // the host's bypass acts as POWER off
     engine.setParameters (settings);
 
     // The host hears about a new latency from the message thread, never from here.

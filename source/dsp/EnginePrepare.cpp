@@ -37,7 +37,7 @@ void clearBand (VelloranEngine::HarmonicBandStateT<T>& band)
 // Tube EQ amount implied by the current record: warmth x mix when the EQ is on.
 double eqAmountFor (const TubeParameters& p)
 {
-    double amount = p.bypass ? 0.0 : static_cast<double> (p.mix);
+    double amount = p.powerOff ? 0.0 : static_cast<double> (p.mix);
     return p.tubeEq ? amount * static_cast<double> (p.warmth) : 0.0;
 }
 }

@@ -22,7 +22,7 @@ TubeParameters voicing (float drive, float h2, float h3, float h4, float h5, flo
     p.tubeEq = tubeEq;
     p.autoGain = true;
     p.oversample4x = true;
-    p.bypass = false;
+    p.powerOff = false;
     p.antiImd = true;
     return p;
 }

@@ -13,7 +13,7 @@ ParameterTargets VelloranEngine::computeBlockTargets() const
     computeHarmonicWeights (params, w[0], w[1], w[2], w[3]);
 
     targets.normalisation = params.autoGain ? detail::autoGainNormalisation (w[0], w[1], w[2], w[3]) : 1.0;
-    if (params.bypass)
+    if (params.powerOff)
     {
         // Power off: glide to the dry signal at unity gain, EQ out.
         targets.mix = 0.0;

@@ -11,7 +11,7 @@ namespace velloran::dsp
 double VelloranEngine::evaluateTransferCurve (double x, const TubeParameters& p)
 {
     x = std::clamp (x, -1.0, 1.0);
-    if (p.bypass)
+    if (p.powerOff)
         return x;
 
     double w2, w3, w4, w5;
@@ -34,7 +34,7 @@ double VelloranEngine::evaluateTransferCurve (double x, const TubeParameters& p)
 
 HarmonicReadout VelloranEngine::computeHarmonicReadout (const TubeParameters& p)
 {
-    if (p.bypass)
+    if (p.powerOff)
         return {};
 
     double w2, w3, w4, w5;

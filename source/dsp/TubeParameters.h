@@ -19,14 +19,14 @@ struct TubeParameters
     bool tubeEq = true;
     bool autoGain = true;
     bool oversample4x = true;
-    bool bypass = false; // true when the power switch is off
+    bool powerOff = false; // the power switch is off: the signal passes untouched
     bool antiImd = true;
 };
 
 inline bool operator== (const TubeParameters& a, const TubeParameters& b)
 {
     return a.drive == b.drive && a.h2 == b.h2 && a.h3 == b.h3 && a.h4 == b.h4 && a.h5 == b.h5 && a.mix == b.mix && a.outputGainDb == b.outputGainDb &&
-        a.warmth == b.warmth && a.tubeEq == b.tubeEq && a.autoGain == b.autoGain && a.oversample4x == b.oversample4x && a.bypass == b.bypass &&
+        a.warmth == b.warmth && a.tubeEq == b.tubeEq && a.autoGain == b.autoGain && a.oversample4x == b.oversample4x && a.powerOff == b.powerOff &&
         a.antiImd == b.antiImd;
 }
 

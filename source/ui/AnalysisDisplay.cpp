@@ -73,7 +73,7 @@ juce::String SpectrumAndCurveDisplay::curveModeLabel (const dsp::TubeParameters&
     const float even = p.h2 + p.h4;
     const float odd = p.h3 + p.h5;
     const float total = even + odd;
-    if (! (total > 0.01f && ! p.bypass && p.drive > 0.01f && p.mix > 0.01f))
+    if (! (total > 0.01f && ! p.powerOff && p.drive > 0.01f && p.mix > 0.01f))
         return "LINEAR";
     if (even > 1.6f * odd)
         return "ASYM / EVEN";
@@ -131,10 +131,10 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     // THD badge
     {
         const auto badge = displayLayout::thdBadge (area);
-        const auto c = thdBadgeColour (readout.thdPercent, p.bypass);
-        g.setColour (alpha (c, p.bypass ? 0x14 : 0x26));
+        const auto c = thdBadgeColour (readout.thdPercent, p.powerOff);
+        g.setColour (alpha (c, p.powerOff ? 0x14 : 0x26));
         g.fillRoundedRectangle (badge, 4.0f);
-        g.setColour (alpha (c, p.bypass ? 0x59 : 0xa6));
+        g.setColour (alpha (c, p.powerOff ? 0x59 : 0xa6));
         g.drawRoundedRectangle (badge, 4.0f, 0.9f);
         g.setColour (c);
         g.setFont (makeFont (10.5f));

@@ -55,7 +55,7 @@ dsp::TubeParameters toEngine (const ref::Params& p)
     t.tubeEq = p.tubeEq;
     t.autoGain = p.autoGain;
     t.oversample4x = p.oversample4x;
-    t.bypass = p.bypass;
+    t.powerOff = p.bypass;
     t.antiImd = p.antiImd;
     return t;
 }
@@ -1032,7 +1032,7 @@ TEST (EngineStaticFunctionsMatchReference, FactoryVoicingsAreIdentical)
         EXPECT_EQ (e.tubeEq, a.tubeEq);
         EXPECT_EQ (e.autoGain, a.autoGain);
         EXPECT_EQ (e.oversample4x, a.oversample4x);
-        EXPECT_EQ (e.bypass, a.bypass);
+        EXPECT_EQ (e.bypass, a.powerOff);
         EXPECT_EQ (e.antiImd, a.antiImd);
     }
 }
@@ -1048,7 +1048,7 @@ TEST (EngineStaticFunctionsMatchReference, DefaultRecordIsFirstVoicing)
     EXPECT_EQ (e.tubeEq, d.tubeEq);
     EXPECT_EQ (e.autoGain, d.autoGain);
     EXPECT_EQ (e.oversample4x, d.oversample4x);
-    EXPECT_EQ (e.bypass, d.bypass);
+    EXPECT_EQ (e.bypass, d.powerOff);
     EXPECT_EQ (e.antiImd, d.antiImd);
 }
 

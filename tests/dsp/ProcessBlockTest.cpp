@@ -196,7 +196,7 @@ TEST (ProcessBlock, PowerSwitchCrossfadesWithoutAStep)
     {
         if (block == 250 || block == 500)
         {
-            p.bypass = ! p.bypass;
+            p.powerOff = ! p.powerOff;
             engine.setParameters (p);
         }
         float* data = signal.data() + block * 64;
@@ -213,7 +213,7 @@ TEST (ProcessBlock, PowerSwitchCrossfadesWithoutAStep)
 
     // After the fade the bypassed output is the dry signal (4x keeps its filter delay).
     auto dry = p;
-    dry.bypass = true;
+    dry.powerOff = true;
     auto neutral = neutralParameters (true);
     const auto a = processMonoSignal (dry, analysis::makeSine (4800, 100.0, 0.8, 48000.0));
     const auto b = processMonoSignal (neutral, analysis::makeSine (4800, 100.0, 0.8, 48000.0));

@@ -40,7 +40,7 @@ TEST (RealtimeSafety, ProcessNeverAllocates)
             auto p = presets[size_t (block % 7)].parameters;
             p.oversample4x = (block & 1) != 0;
             p.antiImd = (block & 2) != 0;
-            p.bypass = block == 20;
+            p.powerOff = block == 20;
             p.warmth = float (block) / 32.0f;
             engine.setParameters (p);
             engine.process (pointers.data(), numChannels, 512, (block & 4) != 0 ? &taps : nullptr);

@@ -32,7 +32,7 @@ TEST (TransferCurve, PassesZeroAndIsIdentityWhenNothingActs)
     auto dry = voicing (1);
     dry.mix = 0.0f;
     auto off = voicing (1);
-    off.bypass = true;
+    off.powerOff = true;
     for (double x = -1.0; x <= 1.0; x += 0.125)
     {
         EXPECT_EQ (Engine::evaluateTransferCurve (x, dry), x);
@@ -89,7 +89,7 @@ TEST (HarmonicReadout, ScalesWithMixAndIgnoresWhatKeepsRatios)
     p.mix = 0.5f;
     EXPECT_NEAR (Engine::computeHarmonicReadout (p).h3, base.h3 * 0.5f, 1e-7);
 
-    p.bypass = true;
+    p.powerOff = true;
     const auto off = Engine::computeHarmonicReadout (p);
     EXPECT_EQ (off.h2 + off.h3 + off.h4 + off.h5 + off.thdPercent, 0.0f);
 }

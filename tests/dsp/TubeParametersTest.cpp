@@ -73,12 +73,12 @@ TEST (SetParameters, ClampsTheStoredCopy)
         TubeParameters p;
         c.set (p);
         p.antiImd = false;
-        p.bypass = true;
+        p.powerOff = true;
         VelloranEngine engine;
         engine.setParameters (p);
         EXPECT_EQ (engine.getParameters().*c.field, c.expected) << c.name;
         EXPECT_FALSE (engine.getParameters().antiImd) << "switches are copied unchanged";
-        EXPECT_TRUE (engine.getParameters().bypass);
+        EXPECT_TRUE (engine.getParameters().powerOff);
     }
 }
 
@@ -94,14 +94,14 @@ TEST (FactoryPresets, TableIsStableAndDescriptionsQuoteTheirReadout)
     const TubeParameters defaults;
     const auto& first = presets[0].parameters;
     const auto floatsOf = [] (const TubeParameters& p) { return std::vector<float> { p.drive, p.h2, p.h3, p.h4, p.h5, p.mix, p.outputGainDb, p.warmth }; };
-    const auto switchesOf = [] (const TubeParameters& p) { return std::vector<bool> { p.tubeEq, p.autoGain, p.oversample4x, p.bypass, p.antiImd }; };
+    const auto switchesOf = [] (const TubeParameters& p) { return std::vector<bool> { p.tubeEq, p.autoGain, p.oversample4x, p.powerOff, p.antiImd }; };
     EXPECT_EQ (floatsOf (first), floatsOf (defaults)) << "the default record is the first voicing";
     EXPECT_EQ (switchesOf (first), switchesOf (defaults));
 
     for (const auto& preset : presets)
     {
         const auto& p = preset.parameters;
-        EXPECT_TRUE (p.autoGain && p.oversample4x && p.antiImd && ! p.bypass) << preset.name;
+        EXPECT_TRUE (p.autoGain && p.oversample4x && p.antiImd && ! p.powerOff) << preset.name;
         EXPECT_EQ (p.outputGainDb, 0.0f) << preset.name;
 
         char quoted[32];

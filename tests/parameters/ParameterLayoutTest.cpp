@@ -136,7 +136,7 @@ TEST (ParameterLayout, FreshProcessorHandsTheDefaultVoicingToTheEngine)
     EXPECT_EQ (snapshot.tubeEq, voicing.tubeEq);
     EXPECT_EQ (snapshot.autoGain, voicing.autoGain);
     EXPECT_EQ (snapshot.oversample4x, voicing.oversample4x);
-    EXPECT_EQ (snapshot.bypass, voicing.bypass);
+    EXPECT_EQ (snapshot.powerOff, voicing.powerOff);
     EXPECT_EQ (snapshot.antiImd, voicing.antiImd);
 }
 
@@ -168,7 +168,7 @@ TEST (ParameterLayout, SnapshotMapsEachParameterToItsField)
     EXPECT_FALSE (s.tubeEq);
     EXPECT_TRUE (s.autoGain);
     EXPECT_FALSE (s.oversample4x);
-    EXPECT_TRUE (s.bypass);
+    EXPECT_TRUE (s.powerOff);
     EXPECT_TRUE (s.antiImd);
 }
 

@@ -93,7 +93,7 @@ TEST (CompareSlots, SwitchingAppliesTheOtherSlotsThirteenValuesAsOneGestureEach)
     const auto engineSees = processor.snapshotParameters();
     EXPECT_EQ (engineSees.drive, testutil::snapped (processor, "drive", 0.75f));
     EXPECT_EQ (engineSees.h3, testutil::snapped (processor, "h3", 0.3f));
-    EXPECT_TRUE (engineSees.bypass);
+    EXPECT_TRUE (engineSees.powerOff);
 }
 
 TEST (CompareSlots, CopyPutsTheLiveSettingsIntoTheOtherSlot)

@@ -74,7 +74,7 @@ TEST (DisplayText, ModeLabelsAndBadgeColoursFollowTheSettings)
         p.h5 = c.h5;
         p.drive = c.drive;
         p.mix = c.mix;
-        p.bypass = c.bypass;
+        p.powerOff = c.bypass;
         EXPECT_EQ (SpectrumAndCurveDisplay::curveModeLabel (p), juce::String (c.label)) << c.label;
     }
 

@@ -55,7 +55,7 @@ std::string formatHarmonicReport (const juce::AudioBuffer<float>& rendered, cons
                     (double) settings.h3, (double) settings.h4, (double) settings.h5, (double) settings.mix, (double) settings.outputGainDb,
                     (double) settings.warmth);
     report += "  tube EQ " + onOff (settings.tubeEq) + ", auto-gain " + onOff (settings.autoGain) + ", 4x " + onOff (settings.oversample4x) + ", anti-IMD " +
-        onOff (settings.antiImd) + ", power " + onOff (! settings.bypass) + "\n";
+        onOff (settings.antiImd) + ", power " + onOff (! settings.powerOff) + "\n";
     report += line ("  steady %.0f Hz tone at %.1f dBFS, %.0f kHz; fundamental out at %.1f dBFS\n", demo.toneFrequency,
                     analysis::toDecibels (demo.toneAmplitude), demo.sampleRate / 1000.0, analysis::toDecibels (fundamental));
     report += line ("  %-6s %20s   %20s", "order", "measured", "predicted");
