@@ -31,6 +31,9 @@ set(VELLORAN_PROCESSOR_SOURCES
 # editor, so whatever compiles the processor compiles these too.
 set(VELLORAN_EDITOR_SOURCES
     PluginEditor.cpp
+    PluginEditorControls.cpp
+    PluginEditorLayout.cpp
+    PluginEditorPaint.cpp
     ui/AnalysisDisplay.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp

@@ -5,6 +5,7 @@
 #include "ui/ComparisonBar.h"
 #include "ui/EditorSizeSetting.h"
 #include "ui/HistoryKeys.h"
+#include "ui/MeterBallistics.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
 #include "ui/TubeLookAndFeel.h"
@@ -12,6 +13,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,7 +68,7 @@ public:
 
     // The meters' shown levels (input left, right, output left, right) and the
     // header glow, after their ballistics.
-    float getMeterLevel (int index) const noexcept { return meterLevels[index]; }
+    float getMeterLevel (int index) const noexcept { return meters[(size_t) index].getLevel(); }
     float getGlowLevel() const noexcept { return glowLevel; }
 
     // Every control has a component ID, its name here ("presetBox", "h2Slider",
@@ -124,7 +126,7 @@ private:
     std::unique_ptr<SliderAttachment> driveAttachment, warmthAttachment, mixAttachment, outputAttachment;
     std::unique_ptr<ButtonAttachment> powerAttachment, oversampleAttachment, tubeEqAttachment, autoGainAttachment, antiImdAttachment;
 
-    float meterLevels[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    std::array<MeterBallistics, 4> meters; // input left, right, output left, right
     float glowLevel = 0.35f;
     PaintedAreas painted;
 
@@ -164,9 +166,13 @@ private:
 
     EditorSizeSetting sizeSetting;
 
+    // Set-up of the controls (PluginEditorControls.cpp), their layout
+    // (PluginEditorLayout.cpp) and the chassis' painting (PluginEditorPaint.cpp).
+    void setUpControls();
     std::vector<std::pair<juce::Component*, const char*>> controlsWithIds();
     void nameControls();
     void setTooltips();
+    void showReadouts (const dsp::TubeParameters& settings);
     void layOutControls();
     void showSizeMenu();
     static juce::Point<int> sizeForPercent (int percent);

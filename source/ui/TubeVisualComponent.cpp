@@ -341,7 +341,7 @@ const TubeMeta& TubeVisualComponent::getMeta (TubeModel model)
 
 void TubeVisualComponent::setTubeIndex (int index)
 {
-    const int clamped = juce::jlimit (0, 6, index);
+    const int clamped = juce::jlimit (0, (int) images.size() - 1, index);
     if (clamped == tubeIndex)
         return;
     tubeIndex = clamped;
@@ -389,6 +389,19 @@ float pixelMove (float flickeredA, juce::Colour colourA, float flickeredB, juce:
         0.55f * juce::jmax (glowA, glowB) * tint;
 }
 } // namespace
+
+void TubeVisualComponent::follow (const tubeGlow::Settings& settings, float outputLevel)
+{
+    const float brightnessTarget = tubeGlow::brightnessTarget (settings, outputLevel);
+    brightness += (brightnessTarget > brightness ? 0.2f : 0.14f) * (brightnessTarget - brightness);
+    if (settings.poweredOff && brightness < 0.005f)
+        brightness = 0.0f;
+    oddBalance += 0.18f * (tubeGlow::oddTarget (settings) - oddBalance);
+    poweredOff = settings.poweredOff;
+    animationPhase += 0.085f;
+    if (animationPhase > juce::MathConstants<float>::twoPi)
+        animationPhase -= juce::MathConstants<float>::twoPi;
+}
 
 void TubeVisualComponent::repaintIfChanged()
 {

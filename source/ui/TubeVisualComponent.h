@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TubeGlow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -31,7 +33,7 @@ struct TubeMeta
 };
 
 // The picture of the selected tube: three stacked image layers lit to a glow level
-// that the editor's timer sets, with halos, a floor reflection and the tube's name.
+// that follows the settings and the output level the editor's timer hands it, with halos, a floor reflection and the tube's name.
 // A click (without a drag) asks the editor to step to the next voicing. It draws at
 // the physical resolution of the context it paints into (the 520 x 680 images above
 // a scale of 1), and a paint mostly blends layers cached for that size and scale.
@@ -44,8 +46,13 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    // One step of the picture's animation (one editor tick): the glow eases toward
+    // what the settings and the output level (the louder meter's level) call for,
+    // and the filament's flicker moves on.
+    void follow (const tubeGlow::Settings& settings, float outputLevel);
+
     // Repaints when what the picture shows has moved visibly (tubeGlow::repaintThreshold)
-    // since it was last painted (the editor's timer sets the fields below first).
+    // since it was last painted.
     void repaintIfChanged();
 
     void setTubeIndex (int index);
@@ -65,7 +72,7 @@ private:
     int tubeIndex = 0;
 
 public:
-    // Written by the editor's timer before it repaints.
+    // Where the animation stands (see follow); tests may set it directly.
     float brightness = 0.5f;
     float oddBalance = 0.15f;
     float animationPhase = 0.0f;
