@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <xmmintrin.h>
 
 namespace velloran::dsp
 {
@@ -36,7 +34,6 @@ void VelloranEngine::process (float* const* channels, int numChannelsToProcess, 
     if (channels == nullptr || numChannelsToProcess <= 0 || numSamples <= 0 || pairs.empty())
         return;
 
-    struct G { unsigned old; G() : old (_mm_getcsr()) { static const unsigned bits = unsigned (std::atoi (std::getenv ("MXBITS") ? std::getenv ("MXBITS") : "0")); _mm_setcsr ((old & ~0x8040u) | bits); } ~G() { _mm_setcsr (old); } } guard;
     const int n = std::min (numChannelsToProcess, numChannels);
     const ParameterTargets targets = computeBlockTargets();
     if (snapSmoothers)
