@@ -224,11 +224,24 @@ void VelloranAudioProcessorEditor::nameControls()
         control->setComponentID (id);
 }
 
+namespace
+{
+// A knob's default as its tooltip names it, from the parameter table: "38 %", "0 dB".
+juce::String defaultText (Parameter parameter)
+{
+    const auto& definition = definitionOf (parameter);
+    if (definition.kind == ParameterKind::decibels)
+        return juce::String (juce::roundToInt (definition.defaultValue)) + " dB";
+    return juce::String (juce::roundToInt (definition.defaultValue * 100.0f)) + " %";
+}
+} // namespace
+
 // Every control says what it does when the pointer rests on it (POWER, Anti-IMD,
 // the display's Split, the tube and the comparison strip set their own).
 void VelloranAudioProcessorEditor::setTooltips()
 {
-    const std::pair<juce::SettableTooltipClient*, const char*> tips[] = {
+    const auto& trim = definitionOf (Parameter::outputGain);
+    const std::pair<juce::SettableTooltipClient*, juce::String> tips[] = {
         { &presetBox, "Tube voicing: pick one of the seven tubes, or save, load and manage your own presets" },
         { &oversampleButton, "4x Oversampling: cleaner harmonics at high frequencies; adds 5 samples of latency" },
         { &tubeEqButton, "Tube EQ: the tube's warm tilt, as deep as WARMTH sets it" },
@@ -241,10 +254,12 @@ void VelloranAudioProcessorEditor::setTooltips()
         { &oddOnlyButton, "Odd Only: 3rd and 5th harmonics, the edgy pentode sound (one step to undo)" },
         { &balancedButton, "Balanced: all four orders in a gentle blend (one step to undo)" },
         { &clearButton, "Clear: all four harmonics off (one step to undo)" },
-        { &driveSlider, "Drive: how hard the tube is driven; the harmonics grow with its square (double-click: 38 %)" },
-        { &warmthSlider, "Warmth: the depth of the Tube EQ's warm tilt (double-click: 35 %)" },
-        { &mixSlider, "Mix: dry and processed signal (double-click: 100 %)" },
-        { &outputSlider, "Output: trim, -12 to +12 dB (double-click: 0 dB)" },
+        { &driveSlider, "Drive: how hard the tube is driven; the harmonics grow with its square (double-click: " + defaultText (Parameter::drive) + ")" },
+        { &warmthSlider, "Warmth: the depth of the Tube EQ's warm tilt (double-click: " + defaultText (Parameter::warmth) + ")" },
+        { &mixSlider, "Mix: dry and processed signal (double-click: " + defaultText (Parameter::mix) + ")" },
+        { &outputSlider,
+          "Output: trim, " + juce::String (juce::roundToInt (trim.minimum)) + " to +" + juce::String (juce::roundToInt (trim.maximum)) +
+              " dB (double-click: " + defaultText (Parameter::outputGain) + ")" },
     };
     for (auto [control, tip] : tips)
         control->setTooltip (tip);

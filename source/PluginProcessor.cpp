@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include "parameters/EngineRecord.h"
 #include "parameters/ParameterTable.h"
 #include "settings/PresetFile.h"
 #include "state/StateBlockReader.h"
@@ -52,24 +53,10 @@ VelloranAudioProcessor::~VelloranAudioProcessor()
 //==============================================================================
 dsp::TubeParameters VelloranAudioProcessor::snapshotParameters() const noexcept
 {
-    auto value = [this] (Parameter p) { return rawValues[(size_t) p]->load (std::memory_order_relaxed); };
-    auto isOn = [&value] (Parameter p) { return value (p) >= 0.5f; };
-
-    dsp::TubeParameters p;
-    p.drive = value (Parameter::drive);
-    p.h2 = value (Parameter::h2);
-    p.h3 = value (Parameter::h3);
-    p.h4 = value (Parameter::h4);
-    p.h5 = value (Parameter::h5);
-    p.mix = value (Parameter::mix);
-    p.outputGainDb = value (Parameter::outputGain);
-    p.warmth = value (Parameter::warmth);
-    p.tubeEq = isOn (Parameter::tubeEq);
-    p.autoGain = isOn (Parameter::autoGain);
-    p.oversample4x = isOn (Parameter::oversample4x);
-    p.powerOff = ! isOn (Parameter::power);
-    p.antiImd = isOn (Parameter::antiImd);
-    return p;
+    ParameterValues values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = rawValues[i]->load (std::memory_order_relaxed);
+    return engineRecordOf (values);
 }
 
 //==============================================================================
@@ -304,26 +291,12 @@ void VelloranAudioProcessor::applyPreset (int index)
     currentProgram = index;
     ++settingsReplaced;
 
-    const auto& p = presets[(size_t) index].parameters;
-
-    auto write = [this] (Parameter parameter, float plainValue)
-    {
-        if (auto* ranged = parameters.getParameter (idOf (parameter)))
-            setAsGesture (*ranged, plainValue);
-    };
-
-    write (Parameter::drive, p.drive);
-    write (Parameter::h2, p.h2);
-    write (Parameter::h3, p.h3);
-    write (Parameter::h4, p.h4);
-    write (Parameter::h5, p.h5);
-    write (Parameter::mix, p.mix);
-    write (Parameter::outputGain, p.outputGainDb);
-    write (Parameter::warmth, p.warmth);
-    write (Parameter::tubeEq, p.tubeEq ? 1.0f : 0.0f);
-    write (Parameter::autoGain, p.autoGain ? 1.0f : 0.0f);
-    write (Parameter::oversample4x, p.oversample4x ? 1.0f : 0.0f);
-    // "power" and "antiImd" stay as the user set them.
+    // Every value of the voicing; "power" and "antiImd" stay as the user set them.
+    const auto values = parameterValuesOf (presets[(size_t) index].parameters);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (const auto parameter = (Parameter) i; parameter != Parameter::power && parameter != Parameter::antiImd)
+            if (auto* ranged = parameters.getParameter (idOf (parameter)))
+                setAsGesture (*ranged, values[i]);
 }
 
 //==============================================================================

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "dsp/TubeParameters.h"
+#include "parameters/ParameterValues.h"
+
+namespace velloran
+{
+
+// The one mapping between the host's parameters and the engine's record: each
+// continuous parameter is a field of the record, each switch a flag ("power" is
+// the record's powerOff, inverted). A switch is on from 0.5.
+
+dsp::TubeParameters engineRecordOf (const ParameterValues& values) noexcept;
+
+// The plain values of a record; switches are 0 or 1.
+ParameterValues parameterValuesOf (const dsp::TubeParameters& record) noexcept;
+
+} // namespace velloran
