@@ -43,6 +43,7 @@ set(VELLORAN_EDITOR_SOURCES
     ui/HistoryKeys.cpp
     ui/PixelLayers.cpp
     ui/PresetMenu.cpp
+    ui/SpectrumAnalyser.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)
 

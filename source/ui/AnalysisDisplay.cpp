@@ -15,8 +15,8 @@ using drawing::roundStroke;
 
 namespace
 {
-constexpr float floorDb = -90.0f;
-constexpr float ceilingDb = 0.0f;
+constexpr float floorDb = SpectrumAnalyser::floorDb;
+constexpr float ceilingDb = SpectrumAnalyser::ceilingDb;
 
 struct GridLine
 {
@@ -48,11 +48,6 @@ SpectrumAndCurveDisplay::SpectrumAndCurveDisplay (AudioAnalysis& feed, std::func
       currentSettings (std::move (settings)),
       analysisReader (feed)
 {
-    window.resize (fftSize);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.getRawDataPointer(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true);
-    for (auto& spectrum : spectrumDb)
-        spectrum.fill (floorDb);
-
     splitButton.setToggleState (true, juce::dontSendNotification);
     splitButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     splitButton.setTooltip ("Toggle separate live spectrum lines for 1st, 2nd, 3rd, 4th, and 5th harmonic orders");
@@ -173,13 +168,13 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     if (! g.clipRegionIntersects (plot.expanded (4.0f).getSmallestIntegerContainer()))
         return;
 
-    const double binWidthHz = displayLayout::analysisBinWidthHz (analysis.getSampleRate());
+    const double binWidthHz = SpectrumAnalyser::binWidthHz (analysis.getSampleRate());
 
     if (! splitButton.getToggleState())
     {
         juce::Path line, fill;
         float peak = floorDb;
-        traceSpectrumCurve (spectrumDb[0], plot, floorDb, ceilingDb, binWidthHz, line, &fill, peak);
+        traceSpectrumCurve (analyser.getSpectrum (0), plot, floorDb, ceilingDb, binWidthHz, line, &fill, peak);
         g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0x5c), px, py, alpha (Palette::oddCopper, 0x08), px, pb, false));
         g.fillPath (fill);
         g.setColour (Palette::evenAmber);
@@ -216,7 +211,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         const juce::Colour colour (style.colour);
         juce::Path line, fill;
         float peak = floorDb;
-        traceSpectrumCurve (spectrumDb[(size_t) style.order], plot, floorDb, ceilingDb, binWidthHz, line, style.filled ? &fill : nullptr, peak);
+        traceSpectrumCurve (analyser.getSpectrum (style.order), plot, floorDb, ceilingDb, binWidthHz, line, style.filled ? &fill : nullptr, peak);
         if (style.filled)
         {
             g.setGradientFill (juce::ColourGradient (alpha (colour, 0x29), px, py, alpha (colour, 0x03), px, pb, false));
@@ -248,7 +243,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     }
 }
 
-void SpectrumAndCurveDisplay::traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area, float floor, float ceiling,
+void SpectrumAndCurveDisplay::traceSpectrumCurve (const SpectrumAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floor, float ceiling,
                                                   double binWidthHz, juce::Path& line, juce::Path* fill, float& peakDb) const
 {
     const float ax = area.getX(), ay = area.getY(), aw = area.getWidth(), ah = area.getHeight();
@@ -261,7 +256,7 @@ void SpectrumAndCurveDisplay::traceSpectrumCurve (const std::array<float, 1024>&
         const float t = (float) i / (float) (n - 1);
         const float f = std::pow (10.0f, t * 2.90309f + 1.39794f); // 25 x 800^t Hz
         const auto b = (float) ((double) f / binWidthHz);
-        const int k = juce::jlimit (1, numBins - 2, (int) b);
+        const int k = juce::jlimit (1, SpectrumAnalyser::numBins - 2, (int) b);
         const float u = juce::jlimit (0.0f, 1.0f, b - (float) k);
         const float d = spectrum[(size_t) k] * (1.0f - u) + spectrum[(size_t) k + 1] * u;
         peakDb = juce::jmax (d, peakDb);
@@ -358,58 +353,7 @@ void SpectrumAndCurveDisplay::refresh()
 
 bool SpectrumAndCurveDisplay::updateSpectrum()
 {
-    int framesTaken = 0;
-
-    // Empty the ring completely, in slices of at most 1024 frames.
-    for (int taken = 1; taken > 0; framesTaken += taken)
-        taken = analysis.readFrames (1024,
-                                     [this] (const AnalysisFrame& frame)
-                                     {
-                                         const float fields[] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
-                                         for (size_t j = 0; j < 6; ++j)
-                                             sampleRings[j][(size_t) ringWritePos] = fields[j];
-                                         ringWritePos = (ringWritePos + 1) % fftSize;
-                                     });
-
-    if (framesTaken == 0)
-    {
-        bool moved = false;
-        for (auto& spectrum : spectrumDb)
-            for (auto& value : spectrum)
-            {
-                moved = moved || value > floorDb;
-                value = juce::jmax (value - 1.5f, floorDb);
-            }
-        return moved;
-    }
-
-    if (! splitButton.getToggleState())
-        analyseRing (0, 0);
-    else
-        for (int r = 1; r <= 5; ++r)
-            analyseRing (r, r);
-    return true;
-}
-
-void SpectrumAndCurveDisplay::analyseRing (int ring, int array)
-{
-    const auto& samples = sampleRings[(size_t) ring];
-    for (int i = 0; i < fftSize; ++i)
-        fftData[(size_t) i] = samples[(size_t) ((ringWritePos + i) % fftSize)];
-    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
-
-    for (int i = 0; i < juce::jmin (window.size(), fftSize); ++i)
-        fftData[(size_t) i] *= window[i];
-
-    fft.performFrequencyOnlyForwardTransform (fftData.data());
-
-    auto& spectrum = spectrumDb[(size_t) array];
-    for (size_t k = 0; k < (size_t) numBins; ++k)
-    {
-        const float level = juce::jlimit (floorDb, ceilingDb, 20.0f * std::log10 (juce::jmax (fftData[k] / 512.0f, 0.000001f)));
-        const float old = spectrum[k];
-        spectrum[k] = old < level ? old + 0.55f * (level - old) : old + 0.16f * (level - old);
-    }
+    return analyser.update (analysis, splitButton.getToggleState());
 }
 
 } // namespace velloran

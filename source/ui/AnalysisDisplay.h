@@ -1,10 +1,10 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "audio/AudioAnalysis.h"
 #include "dsp/TubeParameters.h"
+#include "ui/SpectrumAnalyser.h"
 
 #include <array>
 #include <functional>
@@ -32,17 +32,17 @@ public:
     // repaint; false when the spectra stayed as they were (silence, settled at the floor).
     bool updateSpectrum();
 
+    // The spectra drawn; a benchmark may set them.
+    SpectrumAnalyser& getAnalyser() noexcept { return analyser; }
+    const SpectrumAnalyser& getAnalyser() const noexcept { return analyser; }
+
     // One editor tick: updateSpectrum, then a repaint of what changed.
     void refresh();
 
     void drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const;
     void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
-    void traceSpectrumCurve (const std::array<float, 1024>& spectrum, juce::Rectangle<float> area, float floorDb, float ceilingDb, double binWidthHz,
+    void traceSpectrumCurve (const SpectrumAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floorDb, float ceilingDb, double binWidthHz,
                              juce::Path& line, juce::Path* fill, float& peakDb) const;
-
-    static constexpr int fftOrder = 11;
-    static constexpr int fftSize = 1 << fftOrder;
-    static constexpr int numBins = fftSize / 2;
 
     struct HarmonicLineStyle
     {
@@ -63,19 +63,13 @@ public:
     AudioAnalysis& analysis;
     std::function<dsp::TubeParameters()> currentSettings;
     AudioAnalysis::Reader analysisReader; // the taps flow while this display exists
-    juce::dsp::FFT fft { fftOrder };
-    juce::Array<float> window;
     juce::ToggleButton splitButton { "Split" };
-    std::array<std::array<float, fftSize>, 6> sampleRings {};
-    int ringWritePos = 0;
-    std::array<float, 2 * fftSize> fftData {};
-    std::array<std::array<float, numBins>, 6> spectrumDb;
 
 private:
+    SpectrumAnalyser analyser;
     dsp::TubeParameters shownSettings;
 
     void drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const;
-    void analyseRing (int ring, int array);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAndCurveDisplay)
 };

@@ -88,9 +88,4 @@ inline float frequencyFraction (float hz)
 }
 
 // Bin width of the 2048-point analysis; rates below 22050 Hz count as 22050 Hz.
-inline double analysisBinWidthHz (double sampleRate)
-{
-    return juce::jmax (sampleRate, 22050.0) / 2048.0;
-}
-
 } // namespace velloran::displayLayout

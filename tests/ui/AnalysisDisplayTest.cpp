@@ -47,8 +47,8 @@ TEST (DisplayLayout, GeometryAtTheEditorSizeAndWhenNarrow)
     EXPECT_FLOAT_EQ (displayLayout::spectrumPanelWidth (90.0f), 48.0f);
     EXPECT_FLOAT_EQ (displayLayout::spectrumPlot ({ 0.0f, 0.0f, 48.0f, 148.0f }).plot.getWidth(), 0.0f);
 
-    EXPECT_DOUBLE_EQ (displayLayout::analysisBinWidthHz (8000.0), 22050.0 / 2048.0);
-    EXPECT_DOUBLE_EQ (displayLayout::analysisBinWidthHz (48000.0), 48000.0 / 2048.0);
+    EXPECT_DOUBLE_EQ (SpectrumAnalyser::binWidthHz (8000.0), 22050.0 / 2048.0);
+    EXPECT_DOUBLE_EQ (SpectrumAnalyser::binWidthHz (48000.0), 48000.0 / 2048.0);
 }
 
 TEST (DisplayText, ModeLabelsAndBadgeColoursFollowTheSettings)
@@ -135,12 +135,12 @@ TEST_F (DisplayFixture, SteadySineOnABinCentreReadsZeroDecibels)
     {
         pushFrames (1600, frequency, 0.5f);
         display.updateSpectrum();
-        EXPECT_GE (display.spectrumDb[0][bin], previous - 1e-3f) << "approaches from below, tick " << tick;
-        previous = display.spectrumDb[0][bin];
+        EXPECT_GE (display.getAnalyser().getSpectrum (0)[bin], previous - 1e-3f) << "approaches from below, tick " << tick;
+        previous = display.getAnalyser().getSpectrum (0)[bin];
     }
-    EXPECT_NEAR (display.spectrumDb[0][bin], 0.0f, 0.05f);
-    EXPECT_LT (display.spectrumDb[0][bin + 10], -40.0f);
-    EXPECT_EQ (display.spectrumDb[1][bin], -90.0f) << "per-order spectra are frozen while Split is off";
+    EXPECT_NEAR (display.getAnalyser().getSpectrum (0)[bin], 0.0f, 0.05f);
+    EXPECT_LT (display.getAnalyser().getSpectrum (0)[bin + 10], -40.0f);
+    EXPECT_EQ (display.getAnalyser().getSpectrum (1)[bin], -90.0f) << "per-order spectra are frozen while Split is off";
     EXPECT_EQ (processor.getAnalysis().getNumReady(), 0) << "each tick empties the ring";
 }
 
@@ -151,22 +151,22 @@ TEST_F (DisplayFixture, EmptyRingFallsToTheFloorAndSplitFreezesTheOthers)
         pushFrames (1600, 1000.0, 0.5f);
         display.updateSpectrum();
     }
-    const auto fundamentalAfterSplit = display.spectrumDb[1];
+    const auto fundamentalAfterSplit = display.getAnalyser().getSpectrum (1);
     EXPECT_GT (*std::max_element (fundamentalAfterSplit.begin(), fundamentalAfterSplit.end()), -10.0f);
-    EXPECT_EQ (display.spectrumDb[0][43], -90.0f) << "the whole-output spectrum is frozen while Split is on";
+    EXPECT_EQ (display.getAnalyser().getSpectrum (0)[43], -90.0f) << "the whole-output spectrum is frozen while Split is on";
 
     display.splitButton.setToggleState (false, juce::dontSendNotification);
     pushFrames (1600, 1000.0, 0.5f);
     display.updateSpectrum();
-    EXPECT_EQ (display.spectrumDb[1], fundamentalAfterSplit);
+    EXPECT_EQ (display.getAnalyser().getSpectrum (1), fundamentalAfterSplit);
 
-    const float before = display.spectrumDb[1][43];
+    const float before = display.getAnalyser().getSpectrum (1)[43];
     display.updateSpectrum(); // nothing arrived: everything falls 1.5 dB
-    EXPECT_FLOAT_EQ (display.spectrumDb[1][43], juce::jmax (before - 1.5f, -90.0f));
+    EXPECT_FLOAT_EQ (display.getAnalyser().getSpectrum (1)[43], juce::jmax (before - 1.5f, -90.0f));
     for (int tick = 0; tick < 60; ++tick)
         display.updateSpectrum();
-    for (const auto& spectrum : display.spectrumDb)
-        for (float v : spectrum)
+    for (int line = 0; line < SpectrumAnalyser::numLines; ++line)
+        for (float v : display.getAnalyser().getSpectrum (line))
             ASSERT_EQ (v, -90.0f);
 }
 

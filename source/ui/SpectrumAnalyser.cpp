@@ -1,0 +1,73 @@
+#include "ui/SpectrumAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velloran
+{
+
+SpectrumAnalyser::SpectrumAnalyser()
+{
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true);
+    for (auto& spectrum : spectra)
+        spectrum.fill (floorDb);
+}
+
+bool SpectrumAnalyser::update (AudioAnalysis& feed, bool split)
+{
+    // Empty the feed completely, in slices of at most 1024 frames.
+    int framesTaken = 0;
+    for (int taken = 1; taken > 0; framesTaken += taken)
+        taken = feed.readFrames (1024, [this] (const AnalysisFrame& frame) { take (frame); });
+
+    if (framesTaken == 0)
+        return fallTowardTheFloor();
+
+    if (! split)
+        analyse (0);
+    else
+        for (int line = 1; line < numLines; ++line)
+            analyse (line);
+    return true;
+}
+
+void SpectrumAnalyser::take (const AnalysisFrame& frame) noexcept
+{
+    const float values[numLines] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
+    for (size_t line = 0; line < (size_t) numLines; ++line)
+        rings[line][(size_t) writePosition] = values[line];
+    writePosition = (writePosition + 1) % fftSize;
+}
+
+bool SpectrumAnalyser::fallTowardTheFloor() noexcept
+{
+    bool moved = false;
+    for (auto& spectrum : spectra)
+        for (auto& value : spectrum)
+        {
+            moved = moved || value > floorDb;
+            value = juce::jmax (value - 1.5f, floorDb);
+        }
+    return moved;
+}
+
+void SpectrumAnalyser::analyse (int line)
+{
+    // The ring from its oldest frame, windowed.
+    const auto& samples = rings[(size_t) line];
+    for (int i = 0; i < fftSize; ++i)
+        fftData[(size_t) i] = samples[(size_t) ((writePosition + i) % fftSize)] * window[(size_t) i];
+    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+
+    fft.performFrequencyOnlyForwardTransform (fftData.data());
+
+    auto& spectrum = spectra[(size_t) line];
+    for (size_t k = 0; k < (size_t) numBins; ++k)
+    {
+        const float level = juce::jlimit (floorDb, ceilingDb, 20.0f * std::log10 (juce::jmax (fftData[k] / 512.0f, 0.000001f)));
+        const float old = spectrum[k];
+        spectrum[k] = old < level ? old + 0.55f * (level - old) : old + 0.16f * (level - old);
+    }
+}
+
+} // namespace velloran
