@@ -1,3 +1,4 @@
+#include "dsp/FlushToZero.h"
 #include "dsp/NonlinearStage.h"
 
 #include <algorithm>
@@ -34,6 +35,10 @@ void VelloranEngine::process (float* const* channels, int numChannelsToProcess, 
     if (channels == nullptr || numChannelsToProcess <= 0 || numSamples <= 0 || pairs.empty())
         return;
 
+    const bool tapsValid =
+        taps != nullptr && taps->fundamental != nullptr && taps->h2 != nullptr && taps->h3 != nullptr && taps->h4 != nullptr && taps->h5 != nullptr;
+    const ScopedFlushToZero flushToZero (! tapsValid);
+
     const int n = std::min (numChannelsToProcess, numChannels);
     const ParameterTargets targets = computeBlockTargets();
     if (snapSmoothers)
@@ -41,9 +46,6 @@ void VelloranEngine::process (float* const* channels, int numChannelsToProcess, 
         smoother.snapTo (targets);
         snapSmoothers = false;
     }
-
-    const bool tapsValid =
-        taps != nullptr && taps->fundamental != nullptr && taps->h2 != nullptr && taps->h3 != nullptr && taps->h4 != nullptr && taps->h5 != nullptr;
 
     // Pieces are multiples of 16 samples long, so the EQ redesign keeps its place in the block.
     for (int start = 0; start < numSamples; start += pieceCapacity)

@@ -21,6 +21,13 @@
 #include <tuple>
 #include <vector>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define VELLORAN_TEST_MXCSR 1
+#else
+#define VELLORAN_TEST_MXCSR 0
+#endif
+
 namespace velloran::dsp
 {
 // Test names and messages show the instruction set by name.
@@ -118,6 +125,9 @@ enum class Signal
     Silence,         // zeros
     Quiet,           // very low level music decaying into the denormal range
     Offset,          // music on a DC offset (exercises the DC blockers)
+    LongDecay,       // loud music, zeros until every state has decayed through the denormal range
+                     // (the envelopes take 46 s), music again for the last half second; denormal
+                     // float samples just after the loud part and in the second before the music
     MusicThenSilence // music for the first half, zeros after
 };
 
@@ -173,6 +183,17 @@ std::vector<std::vector<float>> makeSignal (Signal kind, double sampleRate, int 
                     break;
                 case Signal::Offset: x = 0.5 * music (t, c) + (c == 0 ? 0.3 : -0.2); break;
                 case Signal::MusicThenSilence: x = i < length / 2 ? music (t, c) : 0.0; break;
+                case Signal::LongDecay:
+                {
+                    const double end = length / fs;
+                    if (t < 0.5)
+                        x = 4.0 * music (t, c);
+                    else if (t >= end - 0.5)
+                        x = music (t, c);
+                    else if ((t < 2.0 || t >= end - 1.0) && i % 997 == 5)
+                        x = 1.0e-40;
+                    break;
+                }
             }
             v[static_cast<std::size_t> (i)] = static_cast<float> (x);
         }
@@ -210,6 +231,7 @@ struct Case
     bool processBeforePrepare = false; // first block runs through the unprepared engines
     int preparedBlockSize = 0;         // block size handed to prepare; 0: the largest of `blocks`
     std::vector<int> channelsPerBlock; // channel count handed to process, cycled; empty: bufferChannels
+    unsigned callerMode = 0;           // MXCSR bits the caller sets around the engine's call (x86-64)
 
     Case (std::string n)
         : name (std::move (n))
@@ -286,6 +308,11 @@ struct Case
     Case& channelCounts (std::vector<int> counts)
     {
         channelsPerBlock = std::move (counts);
+        return *this;
+    }
+    Case& callerSets (unsigned mxcsrBits)
+    {
+        callerMode = mxcsrBits;
         return *this;
     }
 };
@@ -529,6 +556,33 @@ std::vector<Case> cases()
                              p.antiImd = false;
                          }));
 
+    // silence after loud audio: without taps the engine flushes results below double's normal
+    // range to zero, which changes no audio bit, whatever the caller's denormal mode (MXCSR
+    // flush-to-zero 0x8000, denormals-are-zero 0x0040); with taps it flushes only if the caller
+    // does, so that without, every tap bit stays (their zeros carry the signs of subnormal values)
+    t.push_back (Case ("longDecay_noTaps").from (0).rate (8000).sig (Signal::LongDecay).length (50.0).tapMode (Taps::None));
+    t.push_back (Case ("longDecay_1x_antiImdOff_noTaps_callerFtzDaz")
+                     .from (1)
+                     .rate (8000)
+                     .sig (Signal::LongDecay)
+                     .length (50.0)
+                     .tapMode (Taps::None)
+                     .callerSets (0x8040)
+                     .with (
+                         [] (ref::Params& p)
+                         {
+                             p.oversample4x = false;
+                             p.antiImd = false;
+                         }));
+    t.push_back (Case ("longDecay_taps_callerDaz").from (2).rate (8000).sig (Signal::LongDecay).length (6.0).callerSets (0x0040));
+    t.push_back (Case ("quietTail_1x_noTaps_callerFtz")
+                     .from (1)
+                     .sig (Signal::Quiet)
+                     .length (0.5)
+                     .tapMode (Taps::None)
+                     .callerSets (0x8000)
+                     .with ([] (ref::Params& p) { p.oversample4x = false; }));
+
     // parameter clamping
     t.push_back (Case ("outOfRangeParameters")
                      .from (1)
@@ -606,6 +660,42 @@ const char* nameOf (dsp::InstructionSet set)
     }
     return "unknown";
 }
+
+// Sets the caller's MXCSR bits around a call, as a host may; the engine must hand its mode back.
+class CallerMode
+{
+public:
+    explicit CallerMode (unsigned bits)
+    {
+#if VELLORAN_TEST_MXCSR
+        if (bits != 0)
+            _mm_setcsr (saved | bits);
+#else
+        (void) bits;
+#endif
+    }
+    ~CallerMode()
+    {
+#if VELLORAN_TEST_MXCSR
+        _mm_setcsr (saved);
+#endif
+    }
+    // The control bits (all but the six exception flags) as the caller left them.
+    bool isHandedBack (unsigned bits) const
+    {
+#if VELLORAN_TEST_MXCSR
+        return (_mm_getcsr() & ~0x3fu) == ((saved | bits) & ~0x3fu);
+#else
+        (void) bits;
+        return true;
+#endif
+    }
+
+private:
+#if VELLORAN_TEST_MXCSR
+    unsigned saved = _mm_getcsr();
+#endif
+};
 
 // Forces an instruction set for the engine for the life of a test.
 class ScopedInstructionSet
@@ -758,7 +848,11 @@ TEST_P (EngineMatchesReference, AudioAndTapsAreBitExact)
 
         const int handed = c.channelsPerBlock.empty() ? channels : c.channelsPerBlock[static_cast<std::size_t> (block) % c.channelsPerBlock.size()];
         reference.process (refPtr.data(), handed, size, c.taps == Taps::None ? nullptr : refTapPtr);
-        engine.process (engPtr.data(), handed, size, c.taps == Taps::None ? nullptr : &engTaps);
+        {
+            const CallerMode mode (c.callerMode);
+            engine.process (engPtr.data(), handed, size, c.taps == Taps::None ? nullptr : &engTaps);
+            ASSERT_TRUE (mode.isHandedBack (c.callerMode)) << "case '" << c.name << "': the caller's floating-point mode is not restored";
+        }
 
         for (int ch = 0; ch < channels; ++ch)
             if (! buffersMatch (c, "channel " + std::to_string (ch), block, pos, refPtr[ch], engPtr[ch], input[ch].data() + pos, size, params))
