@@ -38,7 +38,7 @@ VelloranAudioProcessorEditor::~VelloranAudioProcessorEditor()
 void VelloranAudioProcessorEditor::chooseProgram (int index)
 {
     audioProcessor.chooseProgram (index);
-    lastPresetIndex = index;
+    shownProgram = index;
     showWhatPlays();
     tubeVisual.setTubeIndex (index);
 }
@@ -50,7 +50,7 @@ void VelloranAudioProcessorEditor::showWhatPlays()
     if (shownUserPreset.isNotEmpty())
         presetBox.setText (shownUserPreset, juce::dontSendNotification);
     else
-        presetBox.setSelectedId (lastPresetIndex + 1, juce::dontSendNotification);
+        presetBox.setSelectedId (shownProgram + 1, juce::dontSendNotification);
 }
 
 void VelloranAudioProcessorEditor::PresetBox::showPopup()
@@ -72,7 +72,7 @@ void VelloranAudioProcessorEditor::PresetBox::showPopup()
                         });
 }
 
-void VelloranAudioProcessorEditor::stepToNextTube()
+void VelloranAudioProcessorEditor::stepToNextProgram()
 {
     const int count = audioProcessor.getNumPrograms();
     if (count > 0)
@@ -116,9 +116,9 @@ void VelloranAudioProcessorEditor::timerCallback()
     // Mirror a program change made by the host, or a user preset loaded or saved,
     // without applying anything again.
     const int program = audioProcessor.getCurrentProgram();
-    if (program != lastPresetIndex || audioProcessor.getUserPresetPlaying() != shownUserPreset)
+    if (program != shownProgram || audioProcessor.getUserPresetPlaying() != shownUserPreset)
     {
-        lastPresetIndex = program;
+        shownProgram = program;
         showWhatPlays();
         tubeVisual.setTubeIndex (program);
     }

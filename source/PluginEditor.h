@@ -83,7 +83,7 @@ public:
     juce::PopupMenu createSizeMenu();
 
 private:
-    void stepToNextTube();
+    void stepToNextProgram();
     void showWhatPlays();
 
     VelloranAudioProcessor& audioProcessor;
@@ -105,7 +105,7 @@ private:
     juce::ToggleButton autoGainButton { "Auto-Gain" };
     SpectrumAndCurveDisplay spectrumDisplay { audioProcessor.getAnalysis(), [this] { return audioProcessor.snapshotParameters(); } };
     TubeVisualComponent tubeVisual;
-    int lastPresetIndex = -1;
+    int shownProgram = -1;
     juce::String shownUserPreset; // the user preset the selector shows, or empty
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 

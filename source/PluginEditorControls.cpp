@@ -45,8 +45,8 @@ constexpr HarmonicMode clearMode { 0.0f, 0.0f, 0.0f, 0.0f };
 void VelloranAudioProcessorEditor::setUpControls()
 {
     presetBox.fillMenu = [this] (juce::PopupMenu& menu) { presetMenu.fill (menu); };
-    presetMenu.addFactoryVoicings (*presetBox.getRootMenu());
-    lastPresetIndex = audioProcessor.getCurrentProgram();
+    presetMenu.addPrograms (*presetBox.getRootMenu());
+    shownProgram = audioProcessor.getCurrentProgram();
     showWhatPlays();
     addAndMakeVisible (presetBox);
     addAndMakeVisible (comparisonBar);
@@ -60,8 +60,8 @@ void VelloranAudioProcessorEditor::setUpControls()
     addAndMakeVisible (autoGainButton);
     addAndMakeVisible (spectrumDisplay);
 
-    tubeVisual.setTubeIndex (lastPresetIndex);
-    tubeVisual.onTubeClicked = [this] { stepToNextTube(); };
+    tubeVisual.setTubeIndex (shownProgram);
+    tubeVisual.onTubeClicked = [this] { stepToNextProgram(); };
     addAndMakeVisible (tubeVisual);
 
     antiImdButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);

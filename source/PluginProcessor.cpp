@@ -17,7 +17,8 @@ namespace velloran
 namespace
 {
 const juce::Identifier stateType { stateRootTag };
-const juce::Identifier selectedPresetProperty { "selectedPreset" };
+// The saved states keep the name this property has always had.
+const juce::Identifier selectedProgramProperty { "selectedPreset" };
 
 // Largest magnitude of one channel, or 0 when there is nothing to measure.
 float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int numSamples)
@@ -243,7 +244,7 @@ int VelloranAudioProcessor::getCurrentProgram()
 
 void VelloranAudioProcessor::setCurrentProgram (int index)
 {
-    applyPreset (index);
+    applyProgram (index);
 }
 
 const juce::String VelloranAudioProcessor::getProgramName (int index)
@@ -272,13 +273,13 @@ void VelloranAudioProcessor::setHarmonicWeights (float h2, float h3, float h4, f
 
 void VelloranAudioProcessor::chooseProgram (int index)
 {
-    applyPreset (index);
+    applyProgram (index);
 
     if (currentProgram == index)
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
-void VelloranAudioProcessor::applyPreset (int index)
+void VelloranAudioProcessor::applyProgram (int index)
 {
     const auto& presets = dsp::VelloranEngine::getFactoryPresets();
 
@@ -337,7 +338,7 @@ void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const 
 juce::ValueTree VelloranAudioProcessor::stateWithProgram()
 {
     auto state = parameters.copyState();
-    state.setProperty (selectedPresetProperty, currentProgram, nullptr);
+    state.setProperty (selectedProgramProperty, currentProgram, nullptr);
     return state;
 }
 
@@ -358,7 +359,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     ++settingsReplaced;
-    currentProgram = stateNumbers::readInt (restored.getProperty (selectedPresetProperty, 0).toString());
+    currentProgram = stateNumbers::readInt (restored.getProperty (selectedProgramProperty, 0).toString());
     compareSlots.readFrom (restored);
     CompareSlots::removeFrom (restored);
 
@@ -424,7 +425,7 @@ void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)
     const auto values = restoredValues (presetState, readParameterValues (parameters));
 
     // The voicing the preset was made from, when it is one of ours: the tube shown follows it.
-    const auto program = stateNumbers::readInt (presetState.getProperty (selectedPresetProperty, currentProgram).toString());
+    const auto program = stateNumbers::readInt (presetState.getProperty (selectedProgramProperty, currentProgram).toString());
     const auto programChanged = program != currentProgram && program >= 0 && program < getNumPrograms();
     if (programChanged)
         currentProgram = program;

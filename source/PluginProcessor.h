@@ -79,8 +79,8 @@ public:
     // The live parameter values as the engine's record; the editor uses the same rule.
     dsp::TubeParameters snapshotParameters() const noexcept;
 
-    // Writes factory voicing `index` into the parameters, one change gesture each.
-    void applyPreset (int index);
+    // Writes program `index` (a factory voicing) into the parameters, one change gesture each.
+    void applyProgram (int index);
 
     // The harmonic faders' one-click mixes: the four weights as gestures, one undo step.
     void setHarmonicWeights (float h2, float h3, float h4, float h5);

@@ -52,7 +52,7 @@ private:
 PresetMenu::PresetMenu (PresetMenuModel& m, juce::Component& selectorToUse, std::function<void (int)> choose, UserPresetStore presets)
     : model (m),
       selector (selectorToUse),
-      chooseFactoryVoicing (std::move (choose)),
+      chooseProgram (std::move (choose)),
       store (std::move (presets))
 {
 }
@@ -62,11 +62,11 @@ PresetMenu::~PresetMenu() = default;
 void PresetMenu::fill (juce::PopupMenu& menu)
 {
     menu.clear();
-    addFactoryVoicings (menu);
+    addPrograms (menu);
     addUserPresets (menu);
 }
 
-void PresetMenu::addFactoryVoicings (juce::PopupMenu& menu)
+void PresetMenu::addPrograms (juce::PopupMenu& menu)
 {
     // Each voicing applies itself when picked, also the one the box already shows
     // (the box itself only reports a change), so a user can go back to it after editing.
@@ -76,7 +76,7 @@ void PresetMenu::addFactoryVoicings (juce::PopupMenu& menu)
         menu.addItem (juce::PopupMenu::Item (model.getProgramName (i))
                           .setID (i + 1)
                           .setTicked (voicingPlays && i == current)
-                          .setAction ([this, i] { chooseFactoryVoicing (i); }));
+                          .setAction ([this, i] { chooseProgram (i); }));
 }
 
 void PresetMenu::addUserPresets (juce::PopupMenu& menu)

@@ -20,15 +20,15 @@ namespace velloran
 class PresetMenu
 {
 public:
-    PresetMenu (PresetMenuModel& model, juce::Component& selector, std::function<void (int)> chooseFactoryVoicing, UserPresetStore store = UserPresetStore());
+    PresetMenu (PresetMenuModel& model, juce::Component& selector, std::function<void (int)> chooseProgram, UserPresetStore store = UserPresetStore());
     ~PresetMenu();
 
     // The whole menu, the preset folder read as it is now.
     void fill (juce::PopupMenu& menu);
 
-    // Only the factory voicings: enough for the box to show the current one
+    // Only the programs (the factory voicings): enough for the box to show the current one
     // without reading the preset folder.
-    void addFactoryVoicings (juce::PopupMenu& menu);
+    void addPrograms (juce::PopupMenu& menu);
 
     // What the menu's commands do, also for tests: ask for a name and save
     // (asking before replacing another preset), rename, delete, show the folder.
@@ -50,7 +50,7 @@ public:
 private:
     PresetMenuModel& model;
     juce::Component& selector;
-    std::function<void (int)> chooseFactoryVoicing;
+    std::function<void (int)> chooseProgram;
     UserPresetStore store;
     std::unique_ptr<juce::AlertWindow> dialog;
 

@@ -105,7 +105,7 @@ TEST (Programs, OutOfRangeIndexChangesNothing)
     for (int outside : { 9, 7, -1 })
     {
         processor.setCurrentProgram (outside);
-        processor.applyPreset (outside);
+        processor.applyProgram (outside);
     }
     processor.removeListener (&host);
 

@@ -127,7 +127,7 @@ TEST_F (EditorFixture, MirrorsHostProgramChangesAndStepsOnTubeClicks)
     EXPECT_EQ (part<juce::ComboBox> ("presetBox").getSelectedId(), 4);
     EXPECT_EQ (part<TubeVisualComponent> ("tubeVisual").getTubeIndex(), 3);
 
-    // A host program change shows on the next tick. Detect applyPreset by a hand-set value surviving.
+    // A host program change shows on the next tick. Detect applyProgram by a hand-set value surviving.
     processor.setCurrentProgram (5);
     setParameter (processor, "drive", 0.9f);
     tick();
@@ -324,7 +324,7 @@ TEST_F (EditorFixture, RendersTheWholeWindow)
     saveArtefact (render (*editor, 860, 568), "editor-power-off");
     for (int v = 0; v < 7; ++v)
     {
-        processor.applyPreset (v);
+        processor.applyProgram (v);
         tick (10);
         saveArtefact (render (*editor, 860, 568), "editor-voicing-" + juce::String (v));
     }
