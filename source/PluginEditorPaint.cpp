@@ -16,6 +16,30 @@ using drawing::alpha;
 
 namespace
 {
+// What the painting and the repaints after a tick both work out, each once.
+
+// The radius of the tube's glow on the chassis.
+float chassisGlowRadius (float glow)
+{
+    return (0.35f * glow + 0.75f) * 360.0f;
+}
+
+// The radius of the glow falling on the amplifier panel from above the tube.
+float bottomPanelGlowRadius (float panelHeight)
+{
+    return std::hypot (170.0f, panelHeight + 28.0f);
+}
+
+// The glow spilling into the harmonic panel: a circle centred this far left of it.
+constexpr float harmonicPanelGlowRadius = 200.0f;
+constexpr float harmonicPanelGlowOffset = 10.0f;
+
+// The logo with its glow around it.
+juce::Rectangle<int> logoWithGlow (juce::Rectangle<int> logo)
+{
+    return logo.expanded (logo.getWidth() / 4 + 2);
+}
+
 // A radial gradient that fades to transparent leaves everything beyond its radius
 // untouched, so only the part of the area inside the circle's bounds needs filling.
 juce::Rectangle<float> withinRadius (juce::Point<float> centre, float radius, juce::Rectangle<float> area)
@@ -63,7 +87,7 @@ void VelloranAudioProcessorEditor::repaintWhatChanged()
     if (std::abs (glowLevel - shownLogoGlow) * 0.55f * 255.0f >= tubeGlow::repaintThreshold || (glowLevel > 0.01f) != (shownLogoGlow > 0.01f))
     {
         shownLogoGlow = glowLevel;
-        repaint (toWindow (painted.logo.expanded (painted.logo.getWidth() / 4 + 2)));
+        repaint (toWindow (logoWithGlow (painted.logo)));
     }
 
     const juce::Rectangle<int> meterAreas[] = { painted.inputMeter, painted.inputMeter, painted.outputMeter, painted.outputMeter };
@@ -105,11 +129,12 @@ void VelloranAudioProcessorEditor::repaintChassisIfGlowMoved()
 juce::Rectangle<int> VelloranAudioProcessorEditor::chassisGlowBounds (float glow) const
 {
     const auto centre = tubeVisual.getBounds().getCentre();
-    const int radius = (int) std::ceil ((0.35f * glow + 0.75f) * 360.0f) + 2;
+    const int radius = (int) std::ceil (chassisGlowRadius (glow)) + 2;
     const juce::Rectangle<int> circle (centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
 
-    const auto harmonic = painted.harmonicPanel.withWidth (juce::jmin (painted.harmonicPanel.getWidth(), 192));
-    const int bottomReach = (int) std::ceil (std::hypot (170.0f, (float) painted.bottomPanel.getHeight() + 28.0f)) + 2;
+    const int harmonicReach = (int) (harmonicPanelGlowRadius - harmonicPanelGlowOffset) + 2;
+    const auto harmonic = painted.harmonicPanel.withWidth (juce::jmin (painted.harmonicPanel.getWidth(), harmonicReach));
+    const int bottomReach = (int) std::ceil (bottomPanelGlowRadius ((float) painted.bottomPanel.getHeight())) + 2;
     const auto bottom = painted.bottomPanel.withRight (juce::jmin (painted.bottomPanel.getRight(), centre.x + bottomReach));
     return circle.getUnion (harmonic).getUnion (bottom).getIntersection ({ editorWidth, editorHeight });
 }
@@ -126,7 +151,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
     const float tx = (float) (tubeBounds.getX() + tubeBounds.getWidth() / 2);
 
     const bool glowing = glow > 0.02f && tubeBounds.getWidth() > 0 && tubeBounds.getHeight() > 0;
-    layers.drawBackground (g, glowing ? alpha (c1, 0.24f * glow) : juce::Colours::transparentBlack, (0.35f * glow + 0.75f) * 360.0f);
+    layers.drawBackground (g, glowing ? alpha (c1, 0.24f * glow) : juce::Colours::transparentBlack, chassisGlowRadius (glow));
 
     g.setColour (Palette::panelBorder.withAlpha ((juce::uint8) 0xcc));
     if (W > 28.0f)
@@ -137,7 +162,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
     const auto reaches = [&g] (juce::Rectangle<int> area) { return g.clipRegionIntersects (area.expanded (1)); };
 
     // Logo badge: a little tube whose filament follows the header glow.
-    if (reaches (painted.logo.expanded (painted.logo.getWidth() / 4 + 2)))
+    if (reaches (logoWithGlow (painted.logo)))
     {
         const auto logo = painted.logo.toFloat();
         const float lx = logo.getX() + 0.5f * logo.getWidth(), ly = logo.getY() + 0.5f * logo.getHeight();
@@ -178,7 +203,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf0));
         g.fillRoundedRectangle (q, 10.0f);
         if (glow > 0.02f)
-            fillClippedRadial (g, q, layers.harmonicPanelGlow, alpha (c1, 0.15f * glow), { q.getX() - 10.0f, qc }, 200.0f);
+            fillClippedRadial (g, q, layers.harmonicPanelGlow, alpha (c1, 0.15f * glow), { q.getX() - harmonicPanelGlowOffset, qc }, harmonicPanelGlowRadius);
         g.setGradientFill (
             juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.45f * glow), q.getX(), qc, Palette::panelBorder, q.getX() + 140.0f, qc, false));
         g.drawRoundedRectangle (q, 10.0f, 1.2f);
@@ -195,7 +220,7 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (Palette::panelBg.withAlpha ((juce::uint8) 0xf2));
         g.fillRoundedRectangle (b, 10.0f);
         if (glow > 0.02f)
-            fillClippedRadial (g, b, layers.bottomPanelGlow, alpha (c1, 0.13f * glow), { tx, b.getY() - 8.0f }, std::hypot (170.0f, b.getHeight() + 28.0f));
+            fillClippedRadial (g, b, layers.bottomPanelGlow, alpha (c1, 0.13f * glow), { tx, b.getY() - 8.0f }, bottomPanelGlowRadius (b.getHeight()));
         g.setGradientFill (juce::ColourGradient (Palette::panelBorder.interpolatedWith (c1, 0.36f * glow), tx, b.getY(), Palette::panelBorder, tx + 180.0f,
                                                  b.getBottom(), false));
         g.drawRoundedRectangle (b, 10.0f, 1.2f);
