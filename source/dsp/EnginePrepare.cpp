@@ -26,14 +26,6 @@ double lowPassCoeff (double cornerHz, double rate)
     return 1.0 - std::exp (std::min (0.45 * rate, cornerHz) * (-twoPi) / rate);
 }
 
-template <typename T>
-void clearBand (VelloranEngine::HarmonicBandStateT<T>& band)
-{
-    band.h2BlockPrevIn = band.h2BlockPrevOut = T {};
-    band.h4BlockPrevIn = band.h4BlockPrevOut = T {};
-    band.envelopeMs1 = band.envelopeMs2 = T {};
-}
-
 // Tube EQ amount implied by the current record: warmth x mix when the EQ is on.
 double eqAmountFor (const TubeParameters& p)
 {
@@ -41,37 +33,6 @@ double eqAmountFor (const TubeParameters& p)
     return p.tubeEq ? amount * static_cast<double> (p.warmth) : 0.0;
 }
 }
-
-//==============================================================================
-template <typename T>
-void VelloranEngine::RateDomainStateT<T>::clearState()
-{
-    envelopeMs1 = envelopeMs2 = T {};
-    for (auto* band : { &fullBand, &lowBand, &midBand, &highBand })
-        clearBand (*band);
-    for (auto* section : { &lowLp1, &lowLp2, &splitHp1, &splitHp2, &upperLp, &midLp1, &midLp2, &highHp1, &highHp2 })
-        section->clearState();
-    smoothedHarmonics = {};
-}
-
-template <typename T>
-void VelloranEngine::RateDomainStateT<T>::prepare (double rate)
-{
-    const double dcPole = filterDesign::dcBlockerPole (rate);
-    for (auto* band : { &fullBand, &lowBand, &midBand, &highBand })
-        band->h2BlockCoeff = band->h4BlockCoeff = dcPole;
-
-    const auto split = filterDesign::bandSplit (rate);
-    lowLp1 = lowLp2 = split.low180;
-    splitHp1 = splitHp2 = split.high180;
-    upperLp = split.low2800;
-    midLp1 = midLp2 = split.low800;
-    highHp1 = highHp2 = split.high800;
-
-    clearState();
-}
-
-template struct VelloranEngine::RateDomainStateT<double>;
 
 //==============================================================================
 void VelloranEngine::prepare (double newSampleRate, int maxBlockSize, int newNumChannels)

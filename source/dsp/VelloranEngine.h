@@ -16,51 +16,11 @@ namespace velloran::dsp
 // to 5th harmonics, optional 4x oversampling and three-band (anti-IMD)
 // generation, tube EQ, auto-gain, a soft plate ceiling, mix and output trim.
 // All arithmetic is double precision. process() runs a block stage by stage,
-// channel pairs side by side in lanes; the per-sample stage below (templated
-// on double or LanePair) defines what every sample computes.
+// channel pairs side by side in lanes, every sample through the same operations
+// in the same order (NonlinearStage.h holds the shared pieces).
 class VelloranEngine
 {
 public:
-    //==============================================================================
-    template <typename T>
-    struct HarmonicBandStateT
-    {
-        double h2BlockCoeff = 0.9985;
-        T h2BlockPrevIn {};
-        T h2BlockPrevOut {};
-        double h4BlockCoeff = 0.9985;
-        T h4BlockPrevIn {};
-        T h4BlockPrevOut {};
-        T envelopeMs1 {};
-        T envelopeMs2 {};
-    };
-
-    template <typename T>
-    struct RateDomainStateT
-    {
-        T envelopeMs1 {}, envelopeMs2 {};
-        HarmonicBandStateT<T> fullBand, lowBand, midBand, highBand;
-        BiquadSectionT<T> lowLp1, lowLp2;
-        BiquadSectionT<T> splitHp1, splitHp2;
-        BiquadSectionT<T> upperLp;
-        BiquadSectionT<T> midLp1, midLp2;
-        BiquadSectionT<T> highHp1, highHp2;
-        std::array<T, 4> smoothedHarmonics {};
-
-        // Designs the band split and DC blockers for a rate and clears all history.
-        void prepare (double rate);
-        void clearState();
-    };
-
-    template <typename T>
-    struct NonlinearSampleResultT
-    {
-        T output, fundamental, h2, h3, h4, h5;
-    };
-
-    using RateDomainState = RateDomainStateT<double>;
-    using NonlinearSampleResult = NonlinearSampleResultT<double>;
-
     //==============================================================================
     static const std::vector<TubePreset>& getFactoryPresets();
     static void computeHarmonicWeights (const TubeParameters& parameters, double& w2, double& w3, double& w4, double& w5);
@@ -83,19 +43,11 @@ public:
     int getNumChannels() const noexcept { return numChannels; }
 
     //==============================================================================
-    // The nonlinear stage; pure functions of their arguments (defined in NonlinearStage.h).
+    // The soft limits of the nonlinear stage; pure functions (defined in NonlinearStage.h).
     template <typename T>
     static T softUnitBound (T x);
     template <typename T>
     static T softPlateCeiling (T x);
-
-    template <typename T>
-    static void synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band, double w2, double w3, double w4,
-                                         double w5, T& h2, T& h3, T& h4, T& h5);
-
-    template <typename T>
-    static NonlinearSampleResultT<T> processNonlinearSample (T x, RateDomainStateT<T>& state, double envelopeCoeff, double harmonicSmoothingCoeff, double w2,
-                                                             double w3, double w4, double w5, double normalisation, double mix, bool antiImd);
 
     //==============================================================================
     // What the editor shows without audio.

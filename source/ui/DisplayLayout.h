@@ -81,11 +81,4 @@ inline juce::Rectangle<float> curveSquare (juce::Rectangle<float> curvePanelArea
     return { r.getX() + (r.getWidth() - side) * 0.5f, r.getY() + (r.getHeight() - side) * 0.5f, side, side };
 }
 
-// Logarithmic frequency axis, 25 Hz to 20 kHz.
-inline float frequencyFraction (float hz)
-{
-    return std::log (hz / 25.0f) / std::log (800.0f);
-}
-
-// Bin width of the 2048-point analysis; rates below 22050 Hz count as 22050 Hz.
 } // namespace velloran::displayLayout

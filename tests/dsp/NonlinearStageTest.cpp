@@ -1,4 +1,4 @@
-#include "dsp/NonlinearStage.h"
+#include "PerSampleStage.h"
 #include "EngineTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +41,16 @@ TEST (SoftLimiters, KneesWidthsAndSymmetry)
 
 struct StageRun
 {
-    Engine::RateDomainState state;
-    Engine::NonlinearSampleResult last {};
+    perSample::RateDomainState state;
+    perSample::NonlinearSampleResult last {};
 
     explicit StageRun (double rate) { state.prepare (rate); }
 
-    Engine::NonlinearSampleResult step (double x, double w2, double w3, double w4, double w5, double norm, double mix, bool antiImd, double rate)
+    perSample::NonlinearSampleResult step (double x, double w2, double w3, double w4, double w5, double norm, double mix, bool antiImd, double rate)
     {
         const double envCoeff = 1.0 - std::exp (-1.0 / (0.065 * rate));
         const double smoothCoeff = 1.0 - std::exp (std::min (0.45 * rate, 4200.0) * (-2.0 * pi) / rate);
-        return last = Engine::processNonlinearSample (x, state, envCoeff, smoothCoeff, w2, w3, w4, w5, norm, mix, antiImd);
+        return last = perSample::processNonlinearSample (x, state, envCoeff, smoothCoeff, w2, w3, w4, w5, norm, mix, antiImd);
     }
 };
 

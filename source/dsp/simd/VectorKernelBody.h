@@ -5,8 +5,9 @@
 // semantics as std::max and std::min), and lanesBeyond (lanes whose magnitude
 // is not within a knee, as a bit set).
 //
-// Each element sees exactly the operations of the per-sample stage in
-// NonlinearStage.h, in the same order.
+// Each element sees exactly the operations of the nonlinear stage, built from
+// the pieces in NonlinearStage.h, in the same order as the per-sample form the
+// engine's tests run (tests/dsp/PerSampleStage.h).
 
 inline Vec parameterAt (const ParameterLane& p, int element)
 {
