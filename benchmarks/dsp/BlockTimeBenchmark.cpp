@@ -4,15 +4,23 @@
 // with steady_clock into a preallocated list; the counters are its median,
 // 99th and 99.9th percentiles and maximum, in microseconds.
 //
-// Each case runs five times. On a shared machine the tail catches other
-// programs' time slices, so besides the usual aggregates every counter has
-// its minimum over the runs: the run least disturbed.
+// On a shared machine the tail also catches other programs' time slices: the
+// blocks during which the thread was switched out are left out of the
+// figures (switched_out counts them), as an audio thread at real-time
+// priority would have kept the processor. What remains still feels a busy
+// machine (a neighbour on the same core), so each case runs three times and
+// every counter has, besides the usual aggregates, its minimum over the
+// runs; and the engine under test takes turns block by block with an engine
+// on steady settings, so that median_vs_steady and p99.9_vs_steady compare
+// the two under the same load.
 //
-//   steady     the first factory voicing throughout
-//   automated  every parameter moves every block: the eight continuous ones to
-//              new values, the switches flipping (4x stays on: see oversampling)
-//   voicings   the next factory voicing every 50 blocks
-//   oversampling  4x switched off and on every 50 blocks
+//   steady           the first factory voicing throughout
+//   automated        every parameter moves every block: the eight continuous
+//                    ones to new values, the five switches flipping
+//   automatedFullWork  the same, but 4x and anti-IMD stay on (the most work a
+//                    block can have), so that its tail compares with steady's
+//   voicings         the next factory voicing every 50 blocks
+//   oversampling     4x switched off and on every 50 blocks
 
 #include "dsp/VelloranEngine.h"
 
@@ -23,6 +31,10 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -39,6 +51,7 @@ enum class Scenario
 {
     steady,
     automated,
+    automatedFullWork,
     voicings,
     oversampling
 };
@@ -74,6 +87,7 @@ public:
         {
             case Scenario::steady: break;
             case Scenario::automated:
+            case Scenario::automatedFullWork:
             {
                 // Steps of up to a tenth of the range, kept inside it.
                 const auto move = [this] (float& value, float lower, float upper)
@@ -87,7 +101,11 @@ public:
                 current.tubeEq = ! current.tubeEq;
                 current.autoGain = ! current.autoGain;
                 current.powerOff = ! current.powerOff;
-                current.antiImd = ! current.antiImd;
+                if (scenario == Scenario::automated)
+                {
+                    current.antiImd = ! current.antiImd;
+                    current.oversample4x = ! current.oversample4x;
+                }
                 break;
             }
             case Scenario::voicings: current = presets[size_t (block / blocksBetweenChanges) % presets.size()].parameters; break;
@@ -108,12 +126,79 @@ double percentile (const std::vector<double>& sorted, double fraction)
     return sorted[std::clamp<size_t> (rank, 1, sorted.size()) - 1];
 }
 
+// Context switches of this thread so far (Linux), to tell the blocks other
+// programs' time slices interrupted: an audio thread at real-time priority
+// would not have lost the processor there.
+long contextSwitches()
+{
+#if defined(__linux__) && defined(RUSAGE_THREAD)
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+#else
+    return 0;
+#endif
+}
+
+// An engine under a scenario's settings, and the time of each of its blocks
+// that ran without a context switch.
+struct TimedEngine
+{
+    Settings settings;
+    VelloranEngine engine;
+    std::vector<float> left, right;
+    std::vector<double> micros;
+    int interrupted = 0;
+
+    TimedEngine (Scenario scenario, int blockSize, size_t blocks)
+        : settings (scenario),
+          left (size_t (blockSize)),
+          right (size_t (blockSize))
+    {
+        engine.setParameters (settings.forBlock (0));
+        engine.prepare (sampleRate, blockSize, 2);
+        micros.reserve (blocks);
+    }
+
+    // Processes one block of the source; returns its time in microseconds,
+    // or a negative number if the thread was switched out meanwhile.
+    double run (int block, const float* sourceLeft, const float* sourceRight)
+    {
+        const int blockSize = int (left.size());
+        std::copy_n (sourceLeft, blockSize, left.begin());
+        std::copy_n (sourceRight, blockSize, right.begin());
+        float* channels[] = { left.data(), right.data() };
+        const TubeParameters& p = settings.forBlock (block);
+        const long switchesBefore = contextSwitches();
+
+        const auto start = std::chrono::steady_clock::now();
+        engine.setParameters (p);
+        engine.process (channels, 2, blockSize, nullptr);
+        const auto end = std::chrono::steady_clock::now();
+
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        const double micro = std::chrono::duration<double, std::micro> (end - start).count();
+        return contextSwitches() == switchesBefore ? micro : -micro;
+    }
+
+    void keep (double micro)
+    {
+        if (micro >= 0.0)
+            micros.push_back (micro);
+        else
+            ++interrupted;
+    }
+};
+
+// The scenario's engine runs block by block in turn with a second engine on
+// steady settings, fed the same sound, so that both see the same load on the
+// machine; the *_vs_steady counters compare them.
 void blockTimes (benchmark::State& state, Scenario scenario)
 {
     const int blockSize = int (state.range (0));
-    const auto blockLength = static_cast<size_t> (blockSize);
 
-    // One second of music-like sound (three partials under a slow swell, different per channel), played in a loop.
+    // One second of music-like sound (partials under a 3 Hz swell, different per channel), played in a loop.
     const int sourceLength = 48000 - 48000 % blockSize;
     const auto sourceSize = static_cast<size_t> (sourceLength);
     std::vector<float> sourceLeft (sourceSize), sourceRight (sourceSize);
@@ -125,54 +210,42 @@ void blockTimes (benchmark::State& state, Scenario scenario)
         sourceRight[size_t (i)] = float (swell * (0.4 * std::sin (6.283185307179586 * 330.0 * t) + 0.2 * std::sin (6.283185307179586 * 5000.0 * t)));
     }
 
-    Settings settings (scenario);
-    VelloranEngine engine;
-    engine.setParameters (settings.forBlock (0));
-    engine.prepare (sampleRate, blockSize, 2);
-
-    std::vector<float> left (blockLength), right (blockLength);
-    float* channels[] = { left.data(), right.data() };
+    const auto blocks = static_cast<size_t> (state.max_iterations);
+    TimedEngine measured (scenario, blockSize, blocks), steady (Scenario::steady, blockSize, blocks);
     int position = 0;
     int block = 0;
-    const auto nextInput = [&]
+    const auto nextBlock = [&] (bool timed)
     {
-        std::copy_n (sourceLeft.begin() + position, blockSize, left.begin());
-        std::copy_n (sourceRight.begin() + position, blockSize, right.begin());
+        // Turn about, so neither engine always goes first.
+        auto& first = block % 2 == 0 ? measured : steady;
+        auto& second = block % 2 == 0 ? steady : measured;
+        const double firstTime = first.run (block, sourceLeft.data() + position, sourceRight.data() + position);
+        const double secondTime = second.run (block, sourceLeft.data() + position, sourceRight.data() + position);
         position = (position + blockSize) % sourceLength;
+        ++block;
+        if (! timed)
+            return 0.0;
+        first.keep (firstTime);
+        second.keep (secondTime);
+        return std::abs (&first == &measured ? firstTime : secondTime);
     };
 
-    for (; block < warmUpBlocks; ++block)
-    {
-        nextInput();
-        engine.setParameters (settings.forBlock (block));
-        engine.process (channels, 2, blockSize, nullptr);
-    }
-
-    std::vector<double> micros;
-    micros.reserve (size_t (state.max_iterations));
-    using Clock = std::chrono::steady_clock;
+    while (block < warmUpBlocks)
+        nextBlock (false);
 
     for (auto _ : state)
-    {
-        nextInput();
-        const TubeParameters& p = settings.forBlock (block++);
+        state.SetIterationTime (nextBlock (true) * 1.0e-6);
 
-        const auto start = Clock::now();
-        engine.setParameters (p);
-        engine.process (channels, 2, blockSize, nullptr);
-        const auto end = Clock::now();
-
-        micros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    std::sort (micros.begin(), micros.end());
-    state.counters["median_us"] = percentile (micros, 0.5);
-    state.counters["p99_us"] = percentile (micros, 0.99);
-    state.counters["p99.9_us"] = percentile (micros, 0.999);
-    state.counters["max_us"] = micros.back();
-    state.counters["budget_us"] = blockSize / sampleRate * 1.0e6;
+    for (auto* timed : { &measured, &steady })
+        std::sort (timed->micros.begin(), timed->micros.end());
+    const auto& m = measured.micros;
+    state.counters["median_us"] = percentile (m, 0.5);
+    state.counters["p99_us"] = percentile (m, 0.99);
+    state.counters["p99.9_us"] = percentile (m, 0.999);
+    state.counters["max_us"] = m.back();
+    state.counters["median_vs_steady"] = percentile (m, 0.5) / percentile (steady.micros, 0.5);
+    state.counters["p99.9_vs_steady"] = percentile (m, 0.999) / percentile (steady.micros, 0.999);
+    state.counters["switched_out"] = measured.interrupted;
     state.SetLabel (VelloranEngine::getInstructionSet() == velloran::dsp::InstructionSet::avx512     ? "avx512"
                         : VelloranEngine::getInstructionSet() == velloran::dsp::InstructionSet::avx2 ? "avx2"
                                                                                                      : "sse2");
@@ -180,13 +253,14 @@ void blockTimes (benchmark::State& state, Scenario scenario)
 
 void sizes (benchmark::internal::Benchmark* b)
 {
-    b->ArgName ("block")->Arg (64)->Arg (512)->Iterations (blocksTimed)->Unit (benchmark::kMicrosecond);
-    b->Repetitions (5)->ReportAggregatesOnly (true);
+    b->ArgName ("block")->Arg (64)->Arg (512)->Iterations (blocksTimed)->UseManualTime()->Unit (benchmark::kMicrosecond);
+    b->Repetitions (3)->ReportAggregatesOnly (true);
     b->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
 }
 
 BENCHMARK_CAPTURE (blockTimes, steady, Scenario::steady)->Apply (sizes);
 BENCHMARK_CAPTURE (blockTimes, automated, Scenario::automated)->Apply (sizes);
+BENCHMARK_CAPTURE (blockTimes, automatedFullWork, Scenario::automatedFullWork)->Apply (sizes);
 BENCHMARK_CAPTURE (blockTimes, voicings, Scenario::voicings)->Apply (sizes);
 BENCHMARK_CAPTURE (blockTimes, oversampling, Scenario::oversampling)->Apply (sizes);
 
