@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/TubeParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -44,22 +46,33 @@ enum class Parameter
 
 inline constexpr int numParameters = 13;
 
+namespace detail
+{
+// The defaults are the engine's: its record as it starts (the first program).
+inline constexpr dsp::TubeParameters engineDefaults {};
+
+constexpr float onOff (bool on)
+{
+    return on ? 1.0f : 0.0f;
+}
+} // namespace detail
+
 // Every fact about a parameter, in one place: id, name, range, default and kind.
 // clang-format off
 inline constexpr std::array<ParameterDefinition, numParameters> parameterTable { {
-    { "drive",        "Drive",               0.0f,   1.0f,  0.001f, 0.38f, ParameterKind::percent },
-    { "h2",           "2nd Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.85f, ParameterKind::hundredths },
-    { "h3",           "3rd Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.06f, ParameterKind::hundredths },
-    { "h4",           "4th Harmonic (Even)", 0.0f,   1.0f,  0.001f, 0.05f, ParameterKind::hundredths },
-    { "h5",           "5th Harmonic (Odd)",  0.0f,   1.0f,  0.001f, 0.0f,  ParameterKind::hundredths },
-    { "mix",          "Mix",                 0.0f,   1.0f,  0.001f, 1.0f,  ParameterKind::percent },
-    { "outputGain",   "Output Trim",         -12.0f, 12.0f, 0.1f,   0.0f,  ParameterKind::decibels },
-    { "warmth",       "Tube Warmth",         0.0f,   1.0f,  0.001f, 0.35f, ParameterKind::percent },
-    { "tubeEq",       "Tube EQ Voicing",     0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
-    { "autoGain",     "Auto-Gain",           0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
-    { "oversample4x", "4x Oversampling",     0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
-    { "power",        "Power",               0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
-    { "antiImd",      "Anti-IMD",            0.0f,   1.0f,  1.0f,   1.0f,  ParameterKind::onOff },
+    { "drive",        "Drive",               0.0f,   1.0f,  0.001f, detail::engineDefaults.drive,        ParameterKind::percent },
+    { "h2",           "2nd Harmonic (Even)", 0.0f,   1.0f,  0.001f, detail::engineDefaults.h2,           ParameterKind::hundredths },
+    { "h3",           "3rd Harmonic (Odd)",  0.0f,   1.0f,  0.001f, detail::engineDefaults.h3,           ParameterKind::hundredths },
+    { "h4",           "4th Harmonic (Even)", 0.0f,   1.0f,  0.001f, detail::engineDefaults.h4,           ParameterKind::hundredths },
+    { "h5",           "5th Harmonic (Odd)",  0.0f,   1.0f,  0.001f, detail::engineDefaults.h5,           ParameterKind::hundredths },
+    { "mix",          "Mix",                 0.0f,   1.0f,  0.001f, detail::engineDefaults.mix,          ParameterKind::percent },
+    { "outputGain",   "Output Trim",         -12.0f, 12.0f, 0.1f,   detail::engineDefaults.outputGainDb, ParameterKind::decibels },
+    { "warmth",       "Tube Warmth",         0.0f,   1.0f,  0.001f, detail::engineDefaults.warmth,       ParameterKind::percent },
+    { "tubeEq",       "Tube EQ Voicing",     0.0f,   1.0f,  1.0f,   detail::onOff (detail::engineDefaults.tubeEq),         ParameterKind::onOff },
+    { "autoGain",     "Auto-Gain",           0.0f,   1.0f,  1.0f,   detail::onOff (detail::engineDefaults.autoGain),       ParameterKind::onOff },
+    { "oversample4x", "4x Oversampling",     0.0f,   1.0f,  1.0f,   detail::onOff (detail::engineDefaults.oversample4x),   ParameterKind::onOff },
+    { "power",        "Power",               0.0f,   1.0f,  1.0f,   detail::onOff (! detail::engineDefaults.powerOff),     ParameterKind::onOff },
+    { "antiImd",      "Anti-IMD",            0.0f,   1.0f,  1.0f,   detail::onOff (detail::engineDefaults.antiImd),        ParameterKind::onOff },
 } };
 // clang-format on
 

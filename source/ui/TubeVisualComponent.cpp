@@ -16,7 +16,7 @@ using drawing::alpha;
 
 namespace
 {
-constexpr std::array<TubeMeta, 7> kMeta { {
+constexpr std::array<TubeMeta, numTubeModels> kMeta { {
     { "300B", "SINGLE-ENDED TRIODE", 0.498f, 0.587f, false },
     { "EL34", "SINGLE-ENDED PENTODE", 0.495f, 0.43f, true },
     { "KT88", "PUSH-PULL TETRODE", 0.496f, 0.531f, true },
@@ -33,7 +33,7 @@ struct ImageResource
 };
 
 // dark, lit, bloom of each model, in model order: 260 x 340, and the same at 520 x 680.
-const std::array<std::array<ImageResource, 3>, 7> imageResources { {
+const std::array<std::array<ImageResource, 3>, numTubeModels> imageResources { {
     { { { BinaryData::tube_300b_dark_png, BinaryData::tube_300b_dark_pngSize },
         { BinaryData::tube_300b_lit_png, BinaryData::tube_300b_lit_pngSize },
         { BinaryData::tube_300b_bloom_png, BinaryData::tube_300b_bloom_pngSize } } },
@@ -56,7 +56,7 @@ const std::array<std::array<ImageResource, 3>, 7> imageResources { {
         { BinaryData::tube_6sn7_lit_png, BinaryData::tube_6sn7_lit_pngSize },
         { BinaryData::tube_6sn7_bloom_png, BinaryData::tube_6sn7_bloom_pngSize } } },
 } };
-const std::array<std::array<ImageResource, 3>, 7> imageResources2x { {
+const std::array<std::array<ImageResource, 3>, numTubeModels> imageResources2x { {
     { { { BinaryData::tube_300b_dark_2x_png, BinaryData::tube_300b_dark_2x_pngSize },
         { BinaryData::tube_300b_lit_2x_png, BinaryData::tube_300b_lit_2x_pngSize },
         { BinaryData::tube_300b_bloom_2x_png, BinaryData::tube_300b_bloom_2x_pngSize } } },
@@ -116,7 +116,25 @@ struct Layout
     juce::Point<float> floorGlowCentre() const { return { cx, height - 34.0f }; }
 };
 
-// The glow one paint shows, from the state the editor's timer set.
+// The image layers' opacities and the over-glow's strength for a flickered glow
+// (up to 1.15): what a paint draws, and what decides whether a tick repaints.
+float litOpacity (float flickered)
+{
+    return flickered > 0.01f ? juce::jmin (1.12f * std::pow (juce::jmin (flickered, 1.0f), 0.78f), 1.0f) : 0.0f;
+}
+
+float bloomOpacity (float flickered)
+{
+    return flickered > 0.04f ? juce::jmin (0.92f * std::pow (flickered, 1.05f), 1.0f) : 0.0f;
+}
+
+// How far the bloom is overdriven: 0 up to a flickered glow of 0.35.
+float overdrive (float flickered)
+{
+    return flickered > 0.35f ? juce::jmin (1.25f * (flickered - 0.35f), 0.95f) : 0.0f;
+}
+
+// The glow one paint shows, from where the animation stands.
 struct Glow
 {
     float flickered;           // up to 1.15
@@ -132,9 +150,6 @@ struct Glow
     }
 
     bool hasHalos() const { return flickered > 0.02f; }
-
-    // How far the bloom is overdriven: 0 up to a flickered glow of 0.35.
-    float overdrive() const { return flickered > 0.35f ? juce::jmin (1.25f * (flickered - 0.35f), 0.95f) : 0.0f; }
 };
 
 void fillRadial (juce::Graphics& g, juce::Colour inner, juce::Point<float> centre, juce::Colour outer, juce::Point<float> edge, juce::Rectangle<float> ellipse)
@@ -377,15 +392,12 @@ namespace
 // layers' opacities, the halos' strengths and the tint, summed as an upper bound.
 float pixelMove (float flickeredA, juce::Colour colourA, float flickeredB, juce::Colour colourB)
 {
-    const auto litOpacity = [] (float g) { return g > 0.01f ? juce::jmin (1.12f * std::pow (juce::jmin (g, 1.0f), 0.78f), 1.0f) : 0.0f; };
-    const auto bloomOpacity = [] (float g) { return g > 0.04f ? juce::jmin (0.92f * std::pow (g, 1.05f), 1.0f) : 0.0f; };
-    const auto flood = [] (float g) { return g > 0.35f ? juce::jmin (1.25f * (g - 0.35f), 0.95f) : 0.0f; };
     const float glowA = juce::jmax (juce::jmin (flickeredA, 1.0f), 0.0f), glowB = juce::jmax (juce::jmin (flickeredB, 1.0f), 0.0f);
     const float tint = (float) juce::jmax (std::abs (colourA.getRed() - colourB.getRed()), std::abs (colourA.getGreen() - colourB.getGreen()),
                                            std::abs (colourA.getBlue() - colourB.getBlue()));
     return 255.0f *
         (std::abs (litOpacity (flickeredA) - litOpacity (flickeredB)) + std::abs (bloomOpacity (flickeredA) - bloomOpacity (flickeredB)) +
-         0.46f * std::abs (glowA - glowB) + 0.75f * std::abs (flood (flickeredA) - flood (flickeredB))) +
+         0.46f * std::abs (glowA - glowB) + 0.75f * std::abs (overdrive (flickeredA) - overdrive (flickeredB))) +
         0.55f * juce::jmax (glowA, glowB) * tint;
 }
 } // namespace
@@ -462,13 +474,13 @@ void TubeVisualComponent::paint (juce::Graphics& g)
         g.fillPath (parts.socketOutline);
 
         parts.dark.draw (g);
-        if (glow.flickered > 0.01f)
-            parts.lit.draw (g, juce::jmin (1.12f * std::pow (glow.level, 0.78f), 1.0f));
-        if (glow.flickered > 0.04f)
-            parts.bloom.draw (g, juce::jmin (0.92f * std::pow (glow.flickered, 1.05f), 1.0f));
+        if (const float opacity = litOpacity (glow.flickered); opacity > 0.0f)
+            parts.lit.draw (g, opacity);
+        if (const float opacity = bloomOpacity (glow.flickered); opacity > 0.0f)
+            parts.bloom.draw (g, opacity);
 
         const auto& source = getImages (scale > 1.0f);
-        if (const float e = glow.overdrive(); e > 0.0f && source.bloom.isValid())
+        if (const float e = overdrive (glow.flickered); e > 0.0f && source.bloom.isValid())
         {
             // Overdriven: the bloom's shape flooded with the glow colour, and a hot core.
             overGlow->get (parts, source.bloom, glow.colour.withAlpha (1.0f), e).draw (g, alpha (glow.colour, 0.75f * e).getFloatAlpha());

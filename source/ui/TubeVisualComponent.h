@@ -23,6 +23,8 @@ enum class TubeModel
     t6SN7GT
 };
 
+inline constexpr size_t numTubeModels = (size_t) TubeModel::t6SN7GT + 1;
+
 struct TubeMeta
 {
     const char* name;
@@ -68,7 +70,7 @@ public:
     std::function<void()> onTubeClicked;
 
 private:
-    std::array<TubeImages, 7> images;
+    std::array<TubeImages, numTubeModels> images;
     int tubeIndex = 0;
 
 public:
@@ -97,7 +99,7 @@ private:
     };
     ShownGlow shownGlow;
 
-    std::array<TubeImages, 7> images2x; // decoded when first drawn at a physical scale above 1
+    std::array<TubeImages, numTubeModels> images2x; // decoded when first drawn at a physical scale above 1
     std::unique_ptr<Layers> layers;
     std::unique_ptr<OverGlow> overGlow;
 

@@ -122,6 +122,7 @@ TEST_F (EditorFixture, TimerWritesReadoutsAndGreysOutWarmthWithoutTubeEq)
 
 TEST_F (EditorFixture, MirrorsHostProgramChangesAndStepsOnTubeClicks)
 {
+    ASSERT_EQ ((int) numTubeModels, processor.getNumPrograms()) << "each program shows its own tube";
     processor.setCurrentProgram (3);
     open();
     EXPECT_EQ (part<juce::ComboBox> ("presetBox").getSelectedId(), 4);
