@@ -82,8 +82,8 @@ using RateDomainState = RateDomainStateT<double>;
 using NonlinearSampleResult = NonlinearSampleResultT<double>;
 
 template <typename T>
-VELLORAN_INLINE void synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band, double w2, double w3,
-                                                              double w4, double w5, T& h2, T& h3, T& h4, T& h5)
+VELLORAN_INLINE void synthesizeBandHarmonics (T x, T referenceEnvelope, double envelopeCoeff, HarmonicBandStateT<T>& band, double w2, double w3, double w4,
+                                              double w5, T& h2, T& h3, T& h4, T& h5)
 {
     using detail::weightThreshold;
 
@@ -110,8 +110,8 @@ VELLORAN_INLINE void synthesizeBandHarmonics (T x, T referenceEnvelope, double e
 }
 
 template <typename T>
-VELLORAN_INLINE NonlinearSampleResultT<T> processNonlinearSample (T x, RateDomainStateT<T>& state, double envelopeCoeff, double harmonicSmoothingCoeff, double w2, double w3, double w4,
-                                        double w5, double normalisation, double mix, bool antiImd)
+VELLORAN_INLINE NonlinearSampleResultT<T> processNonlinearSample (T x, RateDomainStateT<T>& state, double envelopeCoeff, double harmonicSmoothingCoeff,
+                                                                  double w2, double w3, double w4, double w5, double normalisation, double mix, bool antiImd)
 {
     const T referenceEnvelope = detail::trackEnvelope (x, envelopeCoeff, state.envelopeMs1, state.envelopeMs2);
 
