@@ -64,10 +64,10 @@ void VelloranEngine::computeHarmonicWeights (const TubeParameters& parameters, d
 {
     const double drive = clampUnit (static_cast<double> (parameters.drive));
     const double g = drive * drive;
-    w2 = static_cast<double> (parameters.h2) * g * 0.36;
-    w3 = static_cast<double> (parameters.h3) * g * 0.30;
-    w4 = static_cast<double> (parameters.h4) * g * 0.22;
-    w5 = static_cast<double> (parameters.h5) * g * 0.18;
+    w2 = static_cast<double> (parameters.h2) * g * orderWeights[0];
+    w3 = static_cast<double> (parameters.h3) * g * orderWeights[1];
+    w4 = static_cast<double> (parameters.h4) * g * orderWeights[2];
+    w5 = static_cast<double> (parameters.h5) * g * orderWeights[3];
 }
 
 void VelloranEngine::setParameters (const TubeParameters& parameters)

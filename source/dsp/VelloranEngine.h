@@ -23,6 +23,9 @@ class VelloranEngine
 public:
     //==============================================================================
     static const std::vector<TubePreset>& getFactoryPresets();
+
+    // How strongly each order (2nd to 5th) answers its fader at full drive.
+    static constexpr double orderWeights[4] = { 0.36, 0.30, 0.22, 0.18 };
     static void computeHarmonicWeights (const TubeParameters& parameters, double& w2, double& w3, double& w4, double& w5);
 
     void setParameters (const TubeParameters& parameters);

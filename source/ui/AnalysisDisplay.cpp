@@ -187,10 +187,11 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
             float value;
             juce::Colour colour;
         };
-        const Item items[] = { { "2nd", readout.h2 / 0.36f, Palette::evenAmber },
-                               { "3rd", readout.h3 / 0.30f, Palette::oddCopper },
-                               { "4th", readout.h4 / 0.22f, Palette::evenAmber },
-                               { "5th", readout.h5 / 0.18f, Palette::oddCopper } };
+        const auto weight = [] (int order) { return (float) dsp::VelloranEngine::orderWeights[order - 2]; };
+        const Item items[] = { { "2nd", readout.h2 / weight (2), Palette::evenAmber },
+                               { "3rd", readout.h3 / weight (3), Palette::oddCopper },
+                               { "4th", readout.h4 / weight (4), Palette::evenAmber },
+                               { "5th", readout.h5 / weight (5), Palette::oddCopper } };
         g.setFont (makeFont (9.5f));
         for (int i = 0; i < 4; ++i)
         {
