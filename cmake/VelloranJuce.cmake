@@ -40,10 +40,10 @@ set(VELLORAN_EDITOR_SOURCES
     ui/ComparisonBar.cpp
     ui/EditorSizeSetting.cpp
     ui/Fonts.cpp
+    ui/FrequencyAnalyser.cpp
     ui/HistoryKeys.cpp
     ui/PixelLayers.cpp
     ui/PresetMenu.cpp
-    ui/SpectrumAnalyser.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)
 

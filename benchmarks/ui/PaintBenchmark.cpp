@@ -62,9 +62,9 @@ void BM_SpectrumDisplayPaint (benchmark::State& state)
     display.splitButton.setToggleState (state.range (0) != 0, juce::dontSendNotification);
 
     // Spectra with content, so every line is drawn.
-    for (int line = 0; line < SpectrumAnalyser::numLines; ++line)
+    for (int line = 0; line < FrequencyAnalyser::numLines; ++line)
     {
-        SpectrumAnalyser::Spectrum spectrum;
+        FrequencyAnalyser::Spectrum spectrum;
         for (size_t k = 0; k < spectrum.size(); ++k)
             spectrum[k] = -20.0f - 50.0f * (float) std::abs (std::sin (0.01 * (double) (k * (size_t) (line + 1))));
         display.getAnalyser().setSpectrum (line, spectrum);

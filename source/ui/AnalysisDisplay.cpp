@@ -15,8 +15,8 @@ using drawing::roundStroke;
 
 namespace
 {
-constexpr float floorDb = SpectrumAnalyser::floorDb;
-constexpr float ceilingDb = SpectrumAnalyser::ceilingDb;
+constexpr float floorDb = FrequencyAnalyser::floorDb;
+constexpr float ceilingDb = FrequencyAnalyser::ceilingDb;
 
 struct GridLine
 {
@@ -168,7 +168,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     if (! g.clipRegionIntersects (plot.expanded (4.0f).getSmallestIntegerContainer()))
         return;
 
-    const double binWidthHz = SpectrumAnalyser::binWidthHz (analysis.getSampleRate());
+    const double binWidthHz = FrequencyAnalyser::binWidthHz (analysis.getSampleRate());
 
     if (! splitButton.getToggleState())
     {
@@ -244,7 +244,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     }
 }
 
-void SpectrumAndCurveDisplay::traceSpectrumCurve (const SpectrumAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floor, float ceiling,
+void SpectrumAndCurveDisplay::traceSpectrumCurve (const FrequencyAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floor, float ceiling,
                                                   double binWidthHz, juce::Path& line, juce::Path* fill, float& peakDb) const
 {
     const float ax = area.getX(), ay = area.getY(), aw = area.getWidth(), ah = area.getHeight();
@@ -257,7 +257,7 @@ void SpectrumAndCurveDisplay::traceSpectrumCurve (const SpectrumAnalyser::Spectr
         const float t = (float) i / (float) (n - 1);
         const float f = std::pow (10.0f, t * 2.90309f + 1.39794f); // 25 x 800^t Hz
         const auto b = (float) ((double) f / binWidthHz);
-        const int k = juce::jlimit (1, SpectrumAnalyser::numBins - 2, (int) b);
+        const int k = juce::jlimit (1, FrequencyAnalyser::numBins - 2, (int) b);
         const float u = juce::jlimit (0.0f, 1.0f, b - (float) k);
         const float d = spectrum[(size_t) k] * (1.0f - u) + spectrum[(size_t) k + 1] * u;
         peakDb = juce::jmax (d, peakDb);

@@ -4,7 +4,7 @@
 
 #include "audio/AudioAnalysis.h"
 #include "dsp/TubeParameters.h"
-#include "ui/SpectrumAnalyser.h"
+#include "ui/FrequencyAnalyser.h"
 
 #include <array>
 #include <functional>
@@ -33,15 +33,15 @@ public:
     bool updateSpectrum();
 
     // The spectra drawn; a benchmark may set them.
-    SpectrumAnalyser& getAnalyser() noexcept { return analyser; }
-    const SpectrumAnalyser& getAnalyser() const noexcept { return analyser; }
+    FrequencyAnalyser& getAnalyser() noexcept { return analyser; }
+    const FrequencyAnalyser& getAnalyser() const noexcept { return analyser; }
 
     // One editor tick: updateSpectrum, then a repaint of what changed.
     void refresh();
 
     void drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const;
     void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
-    void traceSpectrumCurve (const SpectrumAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floorDb, float ceilingDb, double binWidthHz,
+    void traceSpectrumCurve (const FrequencyAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floorDb, float ceilingDb, double binWidthHz,
                              juce::Path& line, juce::Path* fill, float& peakDb) const;
 
     struct HarmonicLineStyle
@@ -66,7 +66,7 @@ public:
     juce::ToggleButton splitButton { "Split" };
 
 private:
-    SpectrumAnalyser analyser;
+    FrequencyAnalyser analyser;
     dsp::TubeParameters shownSettings;
 
     void drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const;

@@ -47,8 +47,8 @@ TEST (DisplayLayout, GeometryAtTheEditorSizeAndWhenNarrow)
     EXPECT_FLOAT_EQ (displayLayout::spectrumPanelWidth (90.0f), 48.0f);
     EXPECT_FLOAT_EQ (displayLayout::spectrumPlot ({ 0.0f, 0.0f, 48.0f, 148.0f }).plot.getWidth(), 0.0f);
 
-    EXPECT_DOUBLE_EQ (SpectrumAnalyser::binWidthHz (8000.0), 22050.0 / 2048.0);
-    EXPECT_DOUBLE_EQ (SpectrumAnalyser::binWidthHz (48000.0), 48000.0 / 2048.0);
+    EXPECT_DOUBLE_EQ (FrequencyAnalyser::binWidthHz (8000.0), 22050.0 / 2048.0);
+    EXPECT_DOUBLE_EQ (FrequencyAnalyser::binWidthHz (48000.0), 48000.0 / 2048.0);
 }
 
 TEST (DisplayText, ModeLabelsAndBadgeColoursFollowTheSettings)
@@ -165,7 +165,7 @@ TEST_F (DisplayFixture, EmptyRingFallsToTheFloorAndSplitFreezesTheOthers)
     EXPECT_FLOAT_EQ (display.getAnalyser().getSpectrum (1)[43], juce::jmax (before - 1.5f, -90.0f));
     for (int tick = 0; tick < 60; ++tick)
         display.updateSpectrum();
-    for (int line = 0; line < SpectrumAnalyser::numLines; ++line)
+    for (int line = 0; line < FrequencyAnalyser::numLines; ++line)
         for (float v : display.getAnalyser().getSpectrum (line))
             ASSERT_EQ (v, -90.0f);
 }

@@ -1,4 +1,4 @@
-#include "ui/SpectrumAnalyser.h"
+#include "ui/FrequencyAnalyser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +6,14 @@
 namespace velloran
 {
 
-SpectrumAnalyser::SpectrumAnalyser()
+FrequencyAnalyser::FrequencyAnalyser()
 {
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true);
     for (auto& spectrum : spectra)
         spectrum.fill (floorDb);
 }
 
-bool SpectrumAnalyser::update (AudioAnalysis& feed, bool split)
+bool FrequencyAnalyser::update (AudioAnalysis& feed, bool split)
 {
     // Empty the feed completely, in slices of at most 1024 frames.
     int framesTaken = 0;
@@ -31,7 +31,7 @@ bool SpectrumAnalyser::update (AudioAnalysis& feed, bool split)
     return true;
 }
 
-void SpectrumAnalyser::take (const AnalysisFrame& frame) noexcept
+void FrequencyAnalyser::take (const AnalysisFrame& frame) noexcept
 {
     const float values[numLines] = { frame.mono, frame.fundamental, frame.h2, frame.h3, frame.h4, frame.h5 };
     for (size_t line = 0; line < (size_t) numLines; ++line)
@@ -39,7 +39,7 @@ void SpectrumAnalyser::take (const AnalysisFrame& frame) noexcept
     writePosition = (writePosition + 1) % fftSize;
 }
 
-bool SpectrumAnalyser::fallTowardTheFloor() noexcept
+bool FrequencyAnalyser::fallTowardTheFloor() noexcept
 {
     bool moved = false;
     for (auto& spectrum : spectra)
@@ -51,7 +51,7 @@ bool SpectrumAnalyser::fallTowardTheFloor() noexcept
     return moved;
 }
 
-void SpectrumAnalyser::analyse (int line)
+void FrequencyAnalyser::analyse (int line)
 {
     // The ring from its oldest frame, windowed.
     const auto& samples = rings[(size_t) line];

@@ -15,7 +15,7 @@ namespace velloran
 // analyses the lines shown through a Hann window and eases each bin toward its
 // level in dB, quickly up and slowly down. With no new frames, every bin falls
 // 1.5 dB an update, down to the floor.
-class SpectrumAnalyser
+class FrequencyAnalyser
 {
 public:
     static constexpr int fftOrder = 11;
@@ -27,7 +27,7 @@ public:
 
     using Spectrum = std::array<float, numBins>;
 
-    SpectrumAnalyser();
+    FrequencyAnalyser();
 
     // Takes every frame the feed holds, then analyses the whole output, or (split)
     // the five orders; the other lines keep what they show. False when nothing
