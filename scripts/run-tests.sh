@@ -2,10 +2,11 @@
 # Installs what the project needs, checks that every C++ file keeps the
 # project's format, builds everything and runs the whole test suite: the
 # engine tests under ASan + UBSan, the saved-state fuzzer (clang, libFuzzer),
-# then the Release build with every test: engine, processor, and
-# the host check and validation suite that load the built VST3 and LV2; then
-# the Windows build and its checks under Wine; the packages; then the editor tests and the
-# validation suite again under ASan, LSan and UBSan.
+# then the Release build with every test: engine, processor, and the host
+# check and validation suite that load the built VST3 and LV2; the processor
+# under concurrency under ThreadSanitizer; the Windows build and its checks
+# under Wine; the packages; then the editor tests, the concurrency test and
+# the validation suite again under ASan, LSan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,12 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD
 cmake --build build/release --parallel "$jobs"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 
+echo "== The processor under concurrency, under ThreadSanitizer (${VELLORAN_STRESS_OPERATIONS:-3000} operations)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELLORAN_SANITIZE_THREAD=ON -DVELLORAN_BUILD_BENCHMARKS=OFF
+cmake --build build/tsan --parallel "$jobs" --target velloran_stress_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan --output-on-failure -L stress
+
 echo "== Windows build (MinGW-w64) and its checks under Wine, against the Linux build"
 bash scripts/build-windows.sh
 bash scripts/run-wine-tests.sh
@@ -48,6 +55,6 @@ bash scripts/test-packages.sh
 echo "== Editor tests, its window on a display and the host validation suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize-ui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELLORAN_SANITIZE=ON -DVELLORAN_BUILD_BENCHMARKS=OFF
-cmake --build build/sanitize-ui --parallel "$jobs" --target velloran_ui_tests velloran_screen_tests velloran_host_check
+cmake --build build/sanitize-ui --parallel "$jobs" --target velloran_ui_tests velloran_screen_tests velloran_host_check velloran_stress_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/sanitize-ui --output-on-failure --parallel "$jobs" -L '^(ui|screen|validation)$'
+    ctest --test-dir build/sanitize-ui --output-on-failure --parallel "$jobs" -L '^(ui|screen|validation|stress)$'

@@ -98,19 +98,31 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     const auto largestBlock = std::max (1, maximumExpectedSamplesPerBlock);
     const auto channels = std::max (1, getTotalNumOutputChannels());
 
-    engine.prepare (sampleRate, largestBlock, channels);
-    delayedInput.prepare (largestBlock, channels);
-    hostBypass.prepare (sampleRate, largestBlock);
-    deltaMonitor.prepare (sampleRate, largestBlock);
-    engine.setParameters (snapshotParameters());
+    {
+        // A host may prepare on a thread of its own while the message thread
+        // restores a state, which hands the engine its parameters under this lock.
+        const juce::ScopedLock lock (getCallbackLock());
 
-    // Reported here directly; anything still queued from the audio thread is stale.
-    reportedLatencySamples = engine.getLatencySamples();
+        engine.prepare (sampleRate, largestBlock, channels);
+        delayedInput.prepare (largestBlock, channels);
+        hostBypass.prepare (sampleRate, largestBlock);
+        deltaMonitor.prepare (sampleRate, largestBlock);
+        engine.setParameters (snapshotParameters());
+        reportedLatencySamples = engine.getLatencySamples();
+
+        for (auto& tap : tapStorage)
+            tap.assign ((size_t) largestBlock, 0.0f);
+    }
+
+    // Anything still queued from the audio thread is stale. A host that
+    // prepares on the message thread hears the latency at once; one that
+    // prepares elsewhere hears it from the message thread, which is where the
+    // hand-off reports it too: JUCE's latency may not be set from two threads.
     latencyHandOff.clear();
-    setLatencySamples (reportedLatencySamples);
-
-    for (auto& tap : tapStorage)
-        tap.assign ((size_t) largestBlock, 0.0f);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        setLatencySamples (reportedLatencySamples);
+    else
+        latencyHandOff.post (reportedLatencySamples);
 
     analysis.prepare (sampleRate);
 }

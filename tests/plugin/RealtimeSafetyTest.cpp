@@ -73,6 +73,17 @@ TEST (RealtimeSafety, TheDetectorsSeeWhatTheyLookFor)
     EXPECT_GE (f.syscalls.trappedCalls, 1);
 }
 
+TEST (RealtimeSafety, TheTrapThatLetsFutexPassStillCatchesEveryOtherCall)
+{
+    if (! testing::isSyscallTrapSupported())
+        GTEST_SKIP() << "system calls cannot be trapped on this platform";
+
+    const auto f = testing::runWithSyscallsTrappedExceptFutex ([] { syscall (SYS_getppid); });
+    EXPECT_TRUE (f.filterInstalled);
+    EXPECT_EQ (f.trappedCalls, 1);
+    EXPECT_EQ (f.firstTrappedCall, (long) SYS_getppid);
+}
+
 TEST (RealtimeSafety, PostingAMessageFromTheAudioThreadWouldBeCaught)
 {
     // Why the latency goes through LatencyHandOff: JUCE's AsyncUpdater locks the

@@ -38,17 +38,20 @@ void onTrappedCall (int, siginfo_t* info, void*)
     trapped.fetch_add (1);
 }
 
-bool installFilterOnThisThread()
+bool installFilterOnThisThread (bool allowFutex)
 {
-    // Allowed: returning from the signal handler and ending the thread.
+    // Allowed: returning from the signal handler and ending the thread (and,
+    // when asked, futex; otherwise the fourth test repeats the first).
+    const unsigned extraAllowed = allowFutex ? SYS_futex : SYS_rt_sigreturn;
     sock_filter program[] = {
         BPF_STMT (BPF_LD | BPF_W | BPF_ABS, (unsigned) offsetof (seccomp_data, arch)),
         BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
         BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT (BPF_LD | BPF_W | BPF_ABS, (unsigned) offsetof (seccomp_data, nr)),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigreturn, 3, 0),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit, 2, 0),
-        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit_group, 1, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_rt_sigreturn, 4, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit, 3, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_exit_group, 2, 0),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, extraAllowed, 1, 0),
         BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -63,7 +66,9 @@ bool isSyscallTrapSupported()
     return true;
 }
 
-SyscallTrapResult runWithSyscallsTrapped (const std::function<void()>& fn)
+namespace
+{
+SyscallTrapResult runTrapped (const std::function<void()>& fn, bool allowFutex)
 {
     struct sigaction action
     {
@@ -88,7 +93,7 @@ SyscallTrapResult runWithSyscallsTrapped (const std::function<void()>& fn)
             // gives the thread its own heap arena on the first allocation (mmap).
             void* volatile firstAllocation = std::malloc (64);
             std::free (firstAllocation);
-            result.filterInstalled = installFilterOnThisThread();
+            result.filterInstalled = installFilterOnThisThread (allowFutex);
 
             if (! result.filterInstalled)
                 return;
@@ -104,6 +109,17 @@ SyscallTrapResult runWithSyscallsTrapped (const std::function<void()>& fn)
     result.firstTrappedCall = firstTrapped.load();
     return result;
 }
+}
+
+SyscallTrapResult runWithSyscallsTrapped (const std::function<void()>& fn)
+{
+    return runTrapped (fn, false);
+}
+
+SyscallTrapResult runWithSyscallsTrappedExceptFutex (const std::function<void()>& fn)
+{
+    return runTrapped (fn, true);
+}
 
 #else
 
@@ -113,6 +129,11 @@ bool isSyscallTrapSupported()
 }
 
 SyscallTrapResult runWithSyscallsTrapped (const std::function<void()>&)
+{
+    return {};
+}
+
+SyscallTrapResult runWithSyscallsTrappedExceptFutex (const std::function<void()>&)
 {
     return {};
 }

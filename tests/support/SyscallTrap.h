@@ -21,4 +21,8 @@ bool isSyscallTrapSupported();
 // fn runs on the trapped thread; whatever it does there must need no system call.
 SyscallTrapResult runWithSyscallsTrapped (const std::function<void()>& fn);
 
+// As above, but futex calls pass: a lock a host holds around each block may
+// wait in the kernel. Locks the code itself takes are the lock counter's to find.
+SyscallTrapResult runWithSyscallsTrappedExceptFutex (const std::function<void()>& fn);
+
 } // namespace velloran::testing
