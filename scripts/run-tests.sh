@@ -38,11 +38,14 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD
 cmake --build build/release --parallel "$jobs"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
 
-echo "== The processor under concurrency, under ThreadSanitizer (${VELLORAN_STRESS_OPERATIONS:-3000} operations)"
+# ThreadSanitizer's run is cheap beside the build, so it runs longer than the others.
+stress_operations=${VELLORAN_STRESS_OPERATIONS:-20000}
+echo "== The processor under concurrency, under ThreadSanitizer ($stress_operations operations)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELLORAN_SANITIZE_THREAD=ON -DVELLORAN_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan --parallel "$jobs" --target velloran_stress_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan --output-on-failure -L stress
+VELLORAN_STRESS_OPERATIONS=$stress_operations TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build/tsan --output-on-failure -L stress
 
 echo "== Windows build (MinGW-w64) and its checks under Wine, against the Linux build"
 bash scripts/build-windows.sh

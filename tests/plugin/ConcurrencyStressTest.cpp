@@ -19,15 +19,18 @@
 #include <random>
 #include <thread>
 
-#if defined(__SANITIZE_THREAD__)
-#define VELLORAN_UNDER_TSAN 1
+// The sanitizers' runtimes make system calls of their own on any thread (lazy
+// set-up, reports), so under them the system-call trap stays off; the
+// allocation and lock counters still run, and the Release build traps.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define VELLORAN_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VELLORAN_UNDER_TSAN 1
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define VELLORAN_UNDER_SANITIZER 1
 #endif
 #endif
-#ifndef VELLORAN_UNDER_TSAN
-#define VELLORAN_UNDER_TSAN 0
+#ifndef VELLORAN_UNDER_SANITIZER
+#define VELLORAN_UNDER_SANITIZER 0
 #endif
 
 namespace velloran
@@ -101,12 +104,11 @@ private:
         {
             prepareAtRandom();
 
-            // The trap reports through a signal, which TSan holds back, and it
-            // would silence TSan's own reports from this thread. Futex passes:
-            // the host's lock around a block waits while the message thread
-            // holds it (a lock taken inside the block is counted all the same).
+            // Futex passes: the host's lock around a block waits while the
+            // message thread holds it (a lock taken inside the block is
+            // counted all the same).
             const auto playRun = [this] { playBlocks (1 + (int) (random() % 300)); };
-            if (testing::isSyscallTrapSupported() && ! VELLORAN_UNDER_TSAN)
+            if (testing::isSyscallTrapSupported() && ! VELLORAN_UNDER_SANITIZER)
                 findings.trappedCalls += testing::runWithSyscallsTrappedExceptFutex (playRun).trappedCalls;
             else
                 playRun();
