@@ -127,9 +127,8 @@ public:
     void selectSlot (CompareSlots::Slot slot) override;
     void copyActiveSlotToOther() override;
 
-    // Undo and redo of the user's edits; it outlives the editor. The editor
-    // wraps a change of several parameters (a one-click mix) in an
-    // UndoHistory::ScopedStep; programs, presets and A/B are steps already.
+    // Undo and redo of the user's edits; it outlives the editor. Programs,
+    // presets, A/B and the one-click mixes are one step each.
     UndoHistory& getUndoHistory() noexcept
     {
         return undoHistory;

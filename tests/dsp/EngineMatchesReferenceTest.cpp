@@ -879,7 +879,9 @@ TEST (InstructionSets, TheBestIsSupportedAndActiveByDefault)
         const ScopedInstructionSet forced (set);
         EXPECT_EQ (forced.isForced(), dsp::VelloranEngine::supportsInstructionSet (set)) << nameOf (set);
         if (forced.isForced())
+        {
             EXPECT_EQ (set, dsp::VelloranEngine::getInstructionSet());
+        }
     }
     EXPECT_EQ (best, dsp::VelloranEngine::getInstructionSet()) << "the forced level is undone";
     std::printf ("instruction sets on this CPU:");

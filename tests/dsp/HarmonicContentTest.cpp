@@ -50,7 +50,9 @@ TEST (HarmonicSpectrum, EachOrderComesOutAtItsWeight)
 
         for (int other = 2; other <= 5; ++other)
             if (other != c.order)
+            {
                 EXPECT_LT (measureTone (out, settle, window, f * other, rate).amplitude / amplitude, w * 0.01) << other;
+            }
     }
 }
 

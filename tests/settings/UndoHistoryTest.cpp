@@ -146,8 +146,10 @@ TEST_F (UndoHistoryTest, UndoneValuesReachTheAudio)
         processor.processBlock (a, midi);
         reference.processBlock (b, midi);
         if (block == 39)
+        {
             for (int i = 0; i < 256; ++i)
                 ASSERT_NEAR (a.getSample (0, i), b.getSample (0, i), 1.0e-5f) << "sample " << i;
+        }
     }
 }
 

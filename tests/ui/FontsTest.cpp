@@ -40,7 +40,9 @@ TEST (Fonts, NoInstalledFontIsNeeded)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     if (juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}).isNotEmpty())
+    {
         EXPECT_EQ (brightPixels (drawText (juce::Font (14.0f)), { 120, 30 }), 0) << "the suite runs without installed fonts";
+    }
     EXPECT_GT (brightPixels (drawText (makeFont (14.0f)), { 120, 30 }), 40);
     EXPECT_GT (brightPixels (drawText (makeFont (14.0f, false)), { 120, 30 }), 40);
     EXPECT_EQ (makeFont (14.0f).getTypefacePtr(), fonts::bold());

@@ -323,7 +323,7 @@ TEST_F (EditorFixture, RendersTheWholeWindow)
     setParameter (processor, "power", 0.0f);
     tick (60);
     saveArtefact (render (*editor, 860, 568), "editor-power-off");
-    for (int v = 0; v < 7; ++v)
+    for (int v = 0; v < processor.getNumPrograms(); ++v)
     {
         processor.applyProgram (v);
         tick (10);

@@ -26,7 +26,7 @@ TEST (TubeImages, EveryLayerIsAnRgbaPngOfTheRightKindInBothSizes)
         int width, height, maxBytes;
     };
     for (const Set set : { Set { "", 260, 340, 100 * 1024 }, Set { "_2x", 520, 680, 350 * 1024 } })
-        for (int m = 0; m < 7; ++m)
+        for (int m = 0; m < (int) numTubeModels; ++m)
         {
             const auto& meta = TubeVisualComponent::getMeta ((TubeModel) m);
             for (const char* layer : { "dark", "lit", "bloom" })
@@ -67,8 +67,8 @@ TEST (TubeImages, EveryLayerIsAnRgbaPngOfTheRightKindInBothSizes)
                 EXPECT_LT (maxAlpha, 255);
                 ASSERT_GT (sum, 0.0);
                 const double tolerance = 5.0 * set.width / 260.0;
-                EXPECT_NEAR (sx / sum, meta.glowX * set.width, tolerance);
-                EXPECT_NEAR (sy / sum, meta.glowY * set.height, tolerance);
+                EXPECT_NEAR (sx / sum, meta.glowX * (double) set.width, tolerance);
+                EXPECT_NEAR (sy / sum, meta.glowY * (double) set.height, tolerance);
             }
         }
 }
@@ -133,7 +133,7 @@ TEST_F (TubeFixture, PoweredOffIsDarkAndOnlyPowerTubesGlowBlue)
     tube.poweredOff = false;
     tube.oddBalance = 0.0f;
     double maxPlainRatio = 0.0, minBlueRatio = 1.0e9;
-    for (int m = 0; m < 7; ++m)
+    for (int m = 0; m < (int) numTubeModels; ++m)
     {
         tube.setTubeIndex (m);
         tube.brightness = 1.0f;
@@ -255,7 +255,7 @@ TEST_F (TubeFixture, CachedLayersPaintWhatEveryGradientDrawnAnewPainted)
         }
     };
 
-    for (int m = 0; m < 7; ++m)
+    for (int m = 0; m < (int) numTubeModels; ++m)
     {
         tube.setTubeIndex (m);
         for (const auto glow : glows)
@@ -283,7 +283,7 @@ TEST_F (TubeFixture, AtTwiceThePixelsTheTubeIsDrawnSharpNotScaledUp)
     tube.brightness = 0.8f;
     const auto tubeArea = juce::Rectangle<int> (35, 20, 120, 160); // the image box at 190 x 214
     double sharpest = 0.0, softest = 1.0e9;
-    for (int m = 0; m < 7; ++m)
+    for (int m = 0; m < (int) numTubeModels; ++m)
     {
         tube.setTubeIndex (m);
         const auto single = renderAt (tube, 1.0f);

@@ -245,7 +245,7 @@ private:
         return tintedBloom.image;
     }
 
-    std::array<Layers, 7> images;
+    std::array<Layers, numTubeModels> images;
     ScaledLayers scaledLayers;
     TintedBloom tintedBloom;
 };
