@@ -93,6 +93,13 @@ else
     cat "$tmp/compare.log" >&2
     failed "the Windows VST3's audio differs from the Linux one's by more than $bound"
 fi
+# The inputs are made by each system's own C library (sin): the same bits on
+# both, or the outputs' differences would not all be the plug-in's.
+if cmp -s "$tmp/cases-linux.raw.inputs" "$tmp/cases-windows.raw.inputs"; then
+    ok "the cases' inputs are bit-identical on both systems"
+else
+    failed "the cases' inputs differ between the systems"
+fi
 
 echo "== Saved states and user presets crossing between the systems"
 exchange_linux=$linux/tests/plugin/velloran_state_exchange
@@ -157,10 +164,20 @@ else
     convert "$tmp/screen.png" -crop "860x568+$ex+$ey" +repage "$artefacts/standalone-windows.png"
     if ((width >= 850 && width <= 870)); then
         ok "the Standalone shows its editor (${width} x ${height}); kept as standalone-windows.png"
+        # The same editor as on Linux: only what shows the signal of the moment
+        # (the meters, the tube's glow) and text edges may differ; 1.1 % of the
+        # pixels did when this bound was set.
         reference=$linux/artefacts/editor-fresh.png
-        if [[ -f $reference ]]; then
+        if [[ ! -f $reference ]]; then
+            failed "no Linux editor to compare with ($reference: the Linux build's UI tests make it)"
+        else
             differing=$(compare -metric AE -fuzz 10% "$artefacts/standalone-windows.png" "$reference" null: 2>&1 | cut -d' ' -f1 || true)
-            echo "   pixels differing by more than 10 % from the Linux editor: $differing of $((860 * 568))"
+            allowed=$((860 * 568 * 3 / 100))
+            if [[ $differing =~ ^[0-9]+$ ]] && ((differing <= allowed)); then
+                ok "the Windows editor matches the Linux one: $differing of $((860 * 568)) pixels differ by more than 10 % (at most $allowed)"
+            else
+                failed "the Windows editor differs from the Linux one: $differing pixels differ by more than 10 % (at most $allowed)"
+            fi
         fi
     else
         failed "no editor of 860 px found in the Standalone's window (found $width x $height)"

@@ -35,9 +35,14 @@ void append (juce::MemoryOutputStream& out, const juce::AudioBuffer<float>& audi
 
 } // namespace
 
+juce::File inputFileOf (const juce::File& renderings)
+{
+    return renderings.getSiblingFile (renderings.getFileName() + ".inputs");
+}
+
 bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce::File& target, CheckLog& log)
 {
-    juce::MemoryOutputStream out;
+    juce::MemoryOutputStream out, inputs;
     const std::vector<int> irregular { 1, 37, 512, 4096, 63, 480 };
     VelloranAudioProcessor reference;
 
@@ -48,6 +53,7 @@ bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce
             return false;
         auto& hosted = *loaded.instance;
         const auto input = makeTestSignal (rate, static_cast<int> (rate / 4));
+        append (inputs, input);
 
         for (int program = 0; program < hosted.getNumPrograms(); ++program)
             for (const auto& blocks : { std::vector<int> { 512 }, irregular })
@@ -72,11 +78,13 @@ bool writeCaseRenderings (Format format, const InstanceFactory& load, const juce
         return false;
     for (const auto& signal : makeValidationSignals (48000.0, 12000))
     {
+        append (inputs, signal.audio);
         prepareAfresh (*loaded.instance, 48000.0, 512);
         append (out, render (*loaded.instance, signal.audio, 512));
     }
 
-    const auto written = target.replaceWithData (out.getData(), out.getDataSize());
+    const auto written =
+        target.replaceWithData (out.getData(), out.getDataSize()) && inputFileOf (target).replaceWithData (inputs.getData(), inputs.getDataSize());
     log.expect (written, "the renderings are written to " + target.getFullPathName() + " (" + juce::String (out.getDataSize() / 4) + " samples)");
     return written;
 }
