@@ -26,7 +26,8 @@ linux=build/release/source/Velloran_artefacts/Release
 renderer=build/release/tools/renderer/velloran-render
 windows=build/windows
 licence=/usr/share/common-licenses/GPL-3
-notices=scripts/package/THIRD-PARTY-NOTICES.txt
+notices_text=scripts/package/THIRD-PARTY-NOTICES.txt
+font_licence=resources/fonts/DejaVu-LICENSE.txt
 
 for needed in "$linux/VST3/Velloran.vst3" "$linux/LV2/Velloran.lv2" "$linux/Standalone/Velloran" "$renderer" "$licence"; do
     [[ -e $needed ]] || { echo "package.sh: $needed is missing" >&2; exit 1; }
@@ -36,6 +37,14 @@ rm -rf dist
 mkdir -p dist
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# The notices, with the licence of the typeface every binary carries in full.
+notices=$tmp/THIRD-PARTY-NOTICES.txt
+{
+    cat "$notices_text"
+    printf '\n\nDejaVu Sans: the full licence\n=============================\n\n'
+    cat "$font_licence"
+} >"$notices"
 
 # Binaries without their symbol tables (the exported entry points stay).
 strip_copy() { cp "$1" "$2" && strip --strip-unneeded "$2"; }
@@ -74,6 +83,8 @@ gzip -9n <README.md >"$doc/README.md.gz"
     echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
     echo "Upstream-Name: Velloran"
     echo "Upstream-Contact: Kelvarn Audio <https://kelvarnaudio.com>"
+    echo "Comment: Third-party parts"
+    sed -e 's/^$/./' -e 's/^/ /' "$notices"
     echo
     echo "Files: *"
     echo "Copyright: $(date -u +%Y) Kelvarn Audio"
@@ -87,9 +98,6 @@ gzip -9n <README.md >"$doc/README.md.gz"
     echo " ."
     echo " On Debian systems, the complete text of the GNU General Public License"
     echo " version 3 can be found in /usr/share/common-licenses/GPL-3."
-    echo
-    echo "Comment: Third-party parts"
-    sed -e 's/^$/./' -e 's/^/ /' "$notices"
 } >"$doc/copyright"
 {
     echo "velloran ($version) unstable; urgency=medium"

@@ -38,7 +38,16 @@ for binary in Velloran.vst3/Contents/x86_64-linux/Velloran.so Velloran.lv2/libVe
     needed=$(readelf -d "$package/$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')
     newest=$(objdump -T "$package/$binary" | grep -oE 'GLIBC_[0-9.]+|GLIBCXX_[0-9.]+' | sort -uV | awk -F_ '{n[$1]=$0} END {print n["GLIBC"], n["GLIBCXX"]}')
     echo "   $binary: newest symbols $newest; needs $needed"
+    # The README promises glibc 2.35 and GCC 12's C++ library.
+    read -r glibc glibcxx <<<"$newest"
+    if [[ $(printf '%s\n' "$glibc" GLIBC_2.35 | sort -V | tail -n1) != GLIBC_2.35 ||
+        $(printf '%s\n' "$glibcxx" GLIBCXX_3.4.30 | sort -V | tail -n1) != GLIBCXX_3.4.30 ]]; then
+        failed "$binary needs more than the README says (glibc 2.35, GLIBCXX_3.4.30): $newest"
+    fi
 done
+# The typeface every binary carries comes with its licence in full.
+font_licence_line='Permission is hereby granted, free of charge, to any person obtaining a copy'
+grep -q "$font_licence_line" "$package/THIRD-PARTY-NOTICES.txt" || failed "the tarball's notices lack the typeface's licence"
 
 home=$tmp/home
 mkdir -p "$home/.config/Kelvarn Audio/Velloran/Presets" "$home/.local"
@@ -76,29 +85,64 @@ else
     failed "uninstall.sh left the home changed"
 fi
 
-# A folder that cannot be written: nothing is installed, and it says why.
-locked=$tmp/locked
+# Where install.sh cannot write, nothing is installed, and it says why: a
+# folder without write permission (run as an unprivileged user when this runs
+# as root, for whom every folder is writable), a file where a folder must go,
+# and an earlier copy that cannot be replaced.
+as_user=()
+[[ $(id -u) -eq 0 ]] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+shared=$(mktemp -d /tmp/velloran-package.XXXXXX) # readable by that user too
+cp -R "$package" "$shared/package"
+chmod -R a+rX "$shared"
+refusal() { # what, HOME: install.sh must refuse and leave HOME as it was
+    local what=$1 home=$2 before
+    [[ ${#as_user[@]} -gt 0 ]] && chown -R 65534:65534 "$home"
+    before=$(listing "$home")
+    if "${as_user[@]}" env HOME="$home" PATH="$PATH" bash "$shared/package/install.sh" >"$tmp/refusal.log" 2>&1; then
+        failed "install.sh went ahead with $what"
+    elif grep -q "nothing was installed" "$tmp/refusal.log" && diff <(echo "$before") <(listing "$home") >&2; then
+        ok "install.sh refuses $what and installs nothing: $(head -n1 "$tmp/refusal.log")"
+    else
+        cat "$tmp/refusal.log" >&2
+        failed "install.sh's refusal of $what"
+    fi
+}
+locked=$shared/locked
 mkdir -p "$locked/.local"
 chmod a-w "$locked/.local"
-if [[ $(id -u) -eq 0 ]]; then
-    echo "   (as root every folder is writable: the refusal is checked with a file in the way instead)"
-    chmod u+w "$locked/.local"
-    touch "$locked/.local/share"
-fi
-listing "$locked" >"$tmp/locked-before.txt"
-if HOME=$locked "$package/install.sh" >"$tmp/locked.log" 2>&1; then
-    failed "install.sh went ahead where it cannot write"
-elif grep -q "nothing was installed" "$tmp/locked.log" && diff "$tmp/locked-before.txt" <(listing "$locked") >&2; then
-    ok "install.sh refuses clearly when a folder cannot be written, and installs nothing: $(head -n1 "$tmp/locked.log")"
+refusal "a folder it cannot write" "$locked"
+in_the_way=$shared/in-the-way
+mkdir -p "$in_the_way/.local"
+touch "$in_the_way/.local/share"
+refusal "a file where a folder must go" "$in_the_way"
+earlier=$shared/earlier
+mkdir -p "$earlier/.vst3/Velloran.vst3/Contents"
+chmod a-w "$earlier/.vst3/Velloran.vst3/Contents"
+refusal "an earlier copy it cannot replace" "$earlier"
+chmod -R u+w "$shared"
+rm -rf "$shared"
+
+# The system-wide layout, under a DESTDIR so that this machine's own stays untouched.
+destdir=$tmp/destdir
+mkdir -p "$destdir"
+if DESTDIR=$destdir "$package/install.sh" --system >"$tmp/system.log" &&
+    [[ -f $destdir/usr/local/lib/lv2/Velloran.lv2/manifest.ttl && -x $destdir/usr/local/bin/velloran-render &&
+        -d $destdir/usr/local/lib/vst3/Velloran.vst3 ]] &&
+    DESTDIR=$destdir "$package/uninstall.sh" --system >>"$tmp/system.log" && [[ -z $(find "$destdir" -mindepth 1) ]]; then
+    ok "install.sh --system puts everything under /usr/local (here inside DESTDIR) and uninstall.sh --system takes it all away"
 else
-    cat "$tmp/locked.log" >&2
-    failed "install.sh's refusal"
+    cat "$tmp/system.log" >&2
+    failed "install.sh --system"
 fi
 
 echo "== The Debian package"
 deb=dist/velloran_${version}_amd64.deb
-lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
-if grep -q '^E:' "$tmp/lintian.log"; then
+lintian_status=0
+lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || lintian_status=$?
+if ((lintian_status > 1)); then # 1 means tags were found, 2 that lintian could not run
+    cat "$tmp/lintian.log" >&2
+    failed "lintian itself failed (status $lintian_status)"
+elif grep -q '^E:' "$tmp/lintian.log"; then
     cat "$tmp/lintian.log" >&2
     failed "lintian reports errors"
 else
@@ -116,6 +160,8 @@ if [[ $(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ') == "Packa
 else
     failed "the .deb's control data"
 fi
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velloran/copyright | grep -q "$font_licence_line" ||
+    failed "the .deb's copyright file lacks the typeface's licence"
 
 # A throw-away root with an empty package database: install, then remove.
 root=$tmp/root

@@ -16,7 +16,10 @@ choose_locations() {
     if [[ $scope == user ]]; then
         vst3_dir=$HOME/.vst3 lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin record_dir=$HOME/.local/share/velloran
     else
-        vst3_dir=/usr/local/lib/vst3 lv2_dir=/usr/local/lib/lv2 bin_dir=/usr/local/bin record_dir=/usr/local/share/velloran
+        # DESTDIR, as packagers use it: the same layout under another root.
+        local root=${DESTDIR:-}
+        vst3_dir=$root/usr/local/lib/vst3 lv2_dir=$root/usr/local/lib/lv2 bin_dir=$root/usr/local/bin
+        record_dir=$root/usr/local/share/velloran
     fi
     record=$record_dir/installed
 }
