@@ -328,7 +328,7 @@ void VelloranAudioProcessor::copyActiveSlotToOther()
 
 SettingsSnapshot VelloranAudioProcessor::captureSettings()
 {
-    return { readParameterValues (parameters), currentProgram, compareSlots.getMemory() };
+    return { readParameterValues (parameters), currentProgram, compareSlots.getMemory(), getUserPresetPlaying() };
 }
 
 void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from)
@@ -341,6 +341,7 @@ void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const 
         compareSlots.setMemory (to.slots);
 
     applyDifferencesAsGestures (parameters, to.values, from.values);
+    setUserPresetPlaying (to.userPreset);
 
     if (to.program != from.program)
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
@@ -414,6 +415,8 @@ juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
     if (! state.isValid())
         return "The file is not a Velloran preset.";
 
+    // One step with the name, so that an undo names what played before.
+    const UndoHistory::ScopedStep step { undoHistory };
     applyPresetState (state);
     setUserPresetPlaying (file.getFileNameWithoutExtension());
     return {};
@@ -428,6 +431,13 @@ void VelloranAudioProcessor::setUserPresetPlaying (const juce::String& name)
 {
     userPresetPlaying = name;
     userPresetStamp = settingsReplaced.load();
+}
+
+void VelloranAudioProcessor::userPresetRenamed (const juce::String& oldName, const juce::String& newName)
+{
+    if (getUserPresetPlaying().equalsIgnoreCase (oldName))
+        setUserPresetPlaying (newName);
+    undoHistory.renameUserPreset (oldName, newName);
 }
 
 void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)

@@ -164,6 +164,7 @@ public:
     // replaced its settings. Message thread.
     juce::String getUserPresetPlaying() const override;
     void setUserPresetPlaying (const juce::String& name) override;
+    void userPresetRenamed (const juce::String& oldName, const juce::String& newName) override;
 
 private:
     juce::AudioProcessorValueTreeState parameters;

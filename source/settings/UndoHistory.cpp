@@ -116,6 +116,23 @@ void UndoHistory::replay (const SettingsSnapshot& to, const SettingsSnapshot& fr
     settings.restore (to, from);
 }
 
+void UndoHistory::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    const auto rename = [&] (SettingsSnapshot& snapshot)
+    {
+        if (snapshot.userPreset.equalsIgnoreCase (oldName))
+            snapshot.userPreset = newName;
+    };
+    for (auto* steps : { &done, &undone })
+        for (auto& step : *steps)
+        {
+            rename (step.before);
+            rename (step.after);
+        }
+    if (openedWith.has_value())
+        rename (*openedWith);
+}
+
 void UndoHistory::clear()
 {
     done.clear();

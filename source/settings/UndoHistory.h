@@ -56,6 +56,10 @@ public:
     // describe settings that are gone.
     void clear();
 
+    // A user preset was renamed (or deleted: newName empty); the steps that
+    // name it as playing name the new one.
+    void renameUserPreset (const juce::String& oldName, const juce::String& newName);
+
 private:
     struct Step
     {

@@ -162,8 +162,7 @@ void PresetMenu::rename (const juce::String& name, const juce::String& newTypedN
         tell ("Preset not renamed", describe (outcome, newTypedName));
         return;
     }
-    if (model.getUserPresetPlaying() == name)
-        model.setUserPresetPlaying (UserPresetStore::nameFor (newTypedName));
+    model.userPresetRenamed (name, UserPresetStore::nameFor (newTypedName));
 }
 
 void PresetMenu::remove (const juce::String& name)
@@ -173,6 +172,8 @@ void PresetMenu::remove (const juce::String& name)
              {
                  if (store.remove (name) != UserPresetStore::Outcome::done)
                      tell ("Preset not deleted", "\"" + name + "\" could not be deleted.");
+                 else
+                     model.userPresetRenamed (name, {}); // the selector shows the program again
              });
 }
 

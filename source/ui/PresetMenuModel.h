@@ -20,6 +20,10 @@ public:
 
     virtual juce::String getUserPresetPlaying() const = 0;
     virtual void setUserPresetPlaying (const juce::String& name) = 0;
+    // A user preset got another name, or none when it was deleted: wherever
+    // the old one is remembered as playing (now, or in the undo steps), the
+    // new one takes its place.
+    virtual void userPresetRenamed (const juce::String& oldName, const juce::String& newName) = 0;
 
     // The text a preset file holds for the settings that play now.
     virtual juce::String createPresetText() = 0;

@@ -149,6 +149,22 @@ TEST_F (EditorWindow, DialogsTakeTypedNamesAndTheSelectorShowsWhatPlays)
     EXPECT_TRUE (menu().getStore().find ("Night Keys").has_value());
     EXPECT_EQ (shown(), "Night Keys");
 
+    // Undoing the load names what played before it; redoing it, the preset
+    // again, by the name it has now.
+    processor.undo();
+    EXPECT_EQ (shown(), "KT88 - Push-Pull Tetrode");
+    processor.redo();
+    EXPECT_EQ (shown(), "Night Keys");
+
+    // Deleting the preset that plays: the selector shows its program again.
+    menu().remove ("Night Keys");
+    answer ({}, UserInput::Key::returnKey);
+    EXPECT_FALSE (menu().getStore().find ("Night Keys").has_value());
+    EXPECT_EQ (shown(), firstVoicing);
+    processor.undo();
+    processor.redo();
+    EXPECT_EQ (shown(), firstVoicing) << "a redo does not name the deleted preset again";
+
     processor.setCurrentProgram (4); // the host's program list
     EXPECT_EQ (shown(), "2A3 - Direct-Heated Triode");
     EXPECT_EQ (menuItems().second, std::set<juce::String> { "2A3 - Direct-Heated Triode" });

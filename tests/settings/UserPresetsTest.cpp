@@ -106,9 +106,18 @@ TEST_F (UserPresetsTest, SavedPresetLoadsLikeAProgramAsOneUndoStep)
     EXPECT_EQ (host.gestures.size(), (size_t) numParameters - 1);
     EXPECT_EQ (host.gestures.count ((int) Parameter::power), 0u);
 
+    EXPECT_EQ (processor.getUserPresetPlaying(), "My Sound");
+
     ASSERT_TRUE (processor.getUndoHistory().undo());
     EXPECT_FALSE (processor.getUndoHistory().canUndo());
     EXPECT_EQ (saveState (processor), before);
+    EXPECT_EQ (processor.getUserPresetPlaying(), juce::String()) << "what played before the load had no preset name";
+
+    ASSERT_TRUE (processor.getUndoHistory().redo());
+    EXPECT_EQ (processor.getUserPresetPlaying(), "My Sound");
+    setAsGesture (testutil::parameter (processor, "drive"), 0.5f);
+    ASSERT_TRUE (processor.getUndoHistory().undo());
+    EXPECT_EQ (processor.getUserPresetPlaying(), "My Sound") << "undoing an edit after the load keeps the name";
 }
 
 TEST_F (UserPresetsTest, PresetsAreListedByNameAndNeverOverwrittenUnasked)
