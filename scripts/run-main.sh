@@ -38,6 +38,10 @@ echo "(The library's DEBUG warning below means Debian's build keeps its checks o
 build/release/benchmarks/velloran_dsp_benchmark --benchmark_min_time=1
 
 echo
+echo "== Block times: median, 99th and 99.9th percentile and longest block, steady and while settings change"
+build/release/benchmarks/velloran_block_time_benchmark --benchmark_counters_tabular=true
+
+echo
 echo "== Harmonic report"
 build/release/tools/velloran_engine_demo
 
