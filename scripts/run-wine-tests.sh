@@ -66,11 +66,36 @@ for binary in "$vst3_bundle/Contents/x86_64-win/Velloran.vst3" "$standalone" "$r
 done
 
 echo "== Engine tests under Wine"
-if run_windows "$windows/tests/dsp/velloran_dsp_tests.exe" --gtest_brief=1 >"$tmp/engine.log" 2>&1; then
+mkdir -p "$tmp/engine-windows" "$tmp/engine-linux"
+if VELLORAN_ENGINE_OUTPUT_DIR=$(winpath "$tmp/engine-windows") run_windows "$windows/tests/dsp/velloran_dsp_tests.exe" --gtest_brief=1 \
+    >"$tmp/engine.log" 2>&1; then
     ok "$(grep -E '^\[  PASSED  \]' "$tmp/engine.log")"
 else
     tail -n 30 "$tmp/engine.log" >&2
     failed "the engine tests"
+fi
+
+echo "== The engine's reference cases: Windows against Linux"
+# Each case's input and output at every instruction set, in the same order on both.
+VELLORAN_ENGINE_OUTPUT_DIR=$tmp/engine-linux "$linux/tests/dsp/velloran_dsp_tests" --gtest_brief=1 --gtest_filter='Cases/*' \
+    >"$tmp/engine-linux.log" 2>&1 || failed "the Linux engine's reference cases"
+joined() { # folder, kind: every case's file of that kind, one after another
+    find "$1" -name "*.$2.raw" -printf '%f\n' | LC_ALL=C sort | sed "s|^|$1/|" | xargs cat
+}
+if [[ $(ls "$tmp/engine-linux") != "$(ls "$tmp/engine-windows")" || -z $(ls "$tmp/engine-linux") ]]; then
+    failed "the two systems wrote different reference cases"
+elif ! cmp -s <(joined "$tmp/engine-linux" input) <(joined "$tmp/engine-windows" input); then
+    failed "the reference cases' inputs differ between the systems"
+else
+    joined "$tmp/engine-linux" output >"$tmp/engine-linux.raw"
+    joined "$tmp/engine-windows" output >"$tmp/engine-windows.raw"
+    if "$linux/tests/host-check/velloran_host_check" --compare-cases "$tmp/engine-linux.raw" "$tmp/engine-windows.raw" --bound "$bound" \
+        >"$tmp/engine-compare.log" 2>&1; then
+        ok "$(ls "$tmp/engine-linux" | grep -c output) case renderings, their inputs bit-identical: $(grep note "$tmp/engine-compare.log" | sed 's/^ *note *//')"
+    else
+        cat "$tmp/engine-compare.log" >&2
+        failed "the Windows engine's output differs from the Linux one's by more than $bound"
+    fi
 fi
 
 echo "== Host check of the Windows VST3 (JUCE's VST3 hosting under Wine)"

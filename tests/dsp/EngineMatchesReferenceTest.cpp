@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -741,6 +742,34 @@ bool buffersMatch (const Case& c, const std::string& what, int block, int stream
     return false;
 }
 
+// With VELLORAN_ENGINE_OUTPUT_DIR set, each case writes its input and the
+// engine's output there (raw 32-bit floats, channel by channel per block), so
+// that the builds of two systems can be compared sample by sample.
+class CaseOutputFile
+{
+public:
+    CaseOutputFile (const std::string& caseName, const char* kind)
+    {
+        if (const char* folder = std::getenv ("VELLORAN_ENGINE_OUTPUT_DIR"))
+            file = std::fopen ((std::string (folder) + "/" + caseName + "." + kind + ".raw").c_str(), "wb");
+    }
+    ~CaseOutputFile()
+    {
+        if (file != nullptr)
+            std::fclose (file);
+    }
+    void write (const float* samples, int count)
+    {
+        if (file != nullptr)
+            std::fwrite (samples, sizeof (float), static_cast<std::size_t> (count), file);
+    }
+    CaseOutputFile (const CaseOutputFile&) = delete;
+    CaseOutputFile& operator= (const CaseOutputFile&) = delete;
+
+private:
+    std::FILE* file = nullptr;
+};
+
 TEST_P (EngineMatchesReference, AudioAndTapsAreBitExact)
 {
     const Case& c = std::get<0> (GetParam());
@@ -759,6 +788,8 @@ TEST_P (EngineMatchesReference, AudioAndTapsAreBitExact)
     const int total = static_cast<int> (c.seconds * lengthRate);
     const int channels = c.bufferChannels;
     const auto input = makeSignal (c.signal, c.sampleRate, channels, total);
+    const auto fileName = c.name + "_" + nameOf (std::get<1> (GetParam()));
+    CaseOutputFile inputFile (fileName, "input"), outputFile (fileName, "output");
 
     int maxBlock = 1;
     for (int b : c.blocks)
@@ -854,6 +885,11 @@ TEST_P (EngineMatchesReference, AudioAndTapsAreBitExact)
             ASSERT_TRUE (mode.isHandedBack (c.callerMode)) << "case '" << c.name << "': the caller's floating-point mode is not restored";
         }
 
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            inputFile.write (input[ch].data() + pos, size);
+            outputFile.write (engPtr[ch], size);
+        }
         for (int ch = 0; ch < channels; ++ch)
             if (! buffersMatch (c, "channel " + std::to_string (ch), block, pos, refPtr[ch], engPtr[ch], input[ch].data() + pos, size, params))
                 return;
