@@ -160,8 +160,9 @@ if [[ $(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ') == "Packa
 else
     failed "the .deb's control data"
 fi
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velloran/copyright | grep -q "$font_licence_line" ||
-    failed "the .deb's copyright file lacks the typeface's licence"
+# (Read whole first: grep -q stops at the first match, and under pipefail the writer's broken pipe would count.)
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velloran/copyright >"$tmp/copyright"
+grep -q "$font_licence_line" "$tmp/copyright" || failed "the .deb's copyright file lacks the typeface's licence"
 
 # A throw-away root with an empty package database: install, then remove.
 root=$tmp/root
