@@ -442,7 +442,7 @@ void VelloranAudioProcessor::userPresetRenamed (const juce::String& oldName, con
 
 void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)
 {
-    const UndoHistory::ScopedStep step { undoHistory };
+    // Inside loadPresetFile's step, which holds the preset's name too.
     prepareRestoredState (presetState, getParameters());
     const auto values = restoredValues (presetState, readParameterValues (parameters));
 

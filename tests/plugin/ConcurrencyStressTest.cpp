@@ -8,6 +8,7 @@
 #include "PluginTestUtils.h"
 #include "SyscallTrap.h"
 
+#include "parameters/ParameterValues.h"
 #include "settings/UserPresetStore.h"
 
 #include <gtest/gtest.h>
@@ -188,8 +189,6 @@ public:
         states.push_back (saveState (processor));
     }
 
-    ~MessageThreadOperations() { editor.reset(); }
-
     void runOne()
     {
         using Operation = void (MessageThreadOperations::*)();
@@ -324,17 +323,6 @@ private:
     }
 };
 
-struct ParameterValuesOf
-{
-    std::vector<float> values;
-
-    explicit ParameterValuesOf (VelloranAudioProcessor& processor)
-    {
-        for (const auto& definition : parameterTable)
-            values.push_back (testutil::plain (processor, definition.id));
-    }
-};
-
 TEST (ConcurrencyStress, TheAudioThreadRunsSafelyWhileTheMessageThreadDoesEverything)
 {
     const auto presetFolder = juce::File::createTempFile ("velloran-stress-presets");
@@ -369,12 +357,12 @@ TEST (ConcurrencyStress, TheAudioThreadRunsSafelyWhileTheMessageThreadDoesEveryt
 
     // What is saved after all that restores exactly, here and in a new instance.
     const auto saved = saveState (processor);
-    const ParameterValuesOf before { processor };
+    const auto before = readParameterValues (processor.getParameterTree());
 
     VelloranAudioProcessor fresh;
     testutil::loadState (fresh, saved);
     EXPECT_EQ (saveState (fresh), saved);
-    EXPECT_EQ (ParameterValuesOf { fresh }.values, before.values);
+    EXPECT_EQ (readParameterValues (fresh.getParameterTree()), before);
 
     testutil::loadState (processor, saved);
     EXPECT_EQ (saveState (processor), saved);
