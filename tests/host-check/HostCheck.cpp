@@ -4,16 +4,17 @@
 // short report of each.
 //
 //   velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <lv2 uri>]
-//                       [--checks <list>] [--report]
+//                       [--checks <list>] [--report] [--fixtures <folder>]
 //
 // The list is comma-separated, from: compare (the default), instances,
 // signals, automation, state, latency, bypass, texts, validate (the seven
-// before), editor
-// (needs a display).
+// before), editor (needs a display), fixtures (the blocks hosts saved with
+// released versions, in --fixtures' folder).
 
 #include "CaseRenderings.h"
 #include "HostedComparison.h"
 #include "PluginLoading.h"
+#include "ReleaseFixtureChecks.h"
 #include "ToneReport.h"
 #include "Validation.h"
 
@@ -36,7 +37,7 @@ struct Options
     bool report = false;
     juce::String uri { "https://kelvarnaudio.com/plugins/velloran" };
     juce::StringArray checks { "compare" };
-    juce::File dumpCases, comparedCases[2];
+    juce::File dumpCases, comparedCases[2], fixtures;
     double bound = 0.0;
 };
 
@@ -66,6 +67,8 @@ bool parse (int argc, char** argv, Options& options)
             options.comparedCases[0] = juce::File::getCurrentWorkingDirectory().getChildFile (next());
             options.comparedCases[1] = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         }
+        else if (arg == "--fixtures")
+            options.fixtures = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg == "--bound")
             options.bound = next().getDoubleValue();
         else
@@ -75,7 +78,7 @@ bool parse (int argc, char** argv, Options& options)
     if (options.checks.contains ("validate"))
         options.checks.addArray (validatorChecks);
 
-    const auto known = juce::StringArray { "compare", "validate", "editor" };
+    const auto known = juce::StringArray { "compare", "validate", "editor", "fixtures" };
     for (const auto& check : options.checks)
         if (! known.contains (check) && ! validatorChecks.contains (check))
             return false;
@@ -108,6 +111,12 @@ void runChecks (Format format, const Options& options, const InstanceFactory& lo
             check (format, load, log);
         }
 
+    if (options.checks.contains ("fixtures"))
+    {
+        std::cout << "- fixtures\n";
+        checkReleaseFixtures (format, load, options.fixtures, log);
+    }
+
     if (options.dumpCases != juce::File())
         writeCaseRenderings (format, load, options.dumpCases, log);
 
@@ -123,7 +132,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::cerr << "usage: velloran_host_check [--vst3 <bundle.vst3>] [--lv2 <bundle.lv2>] [--uri <uri>]\n"
-                     "                           [--checks compare,validate,editor,...] [--report] [--dump-cases <file>]\n"
+                     "                           [--checks compare,validate,editor,fixtures,...] [--report] [--dump-cases <file>]\n"
+                     "                           [--fixtures <folder>]\n"
                      "       velloran_host_check --compare-cases <file> <file> [--bound <largest difference>]\n";
         return 2;
     }
