@@ -15,8 +15,7 @@ with_windows=1
 
 bash scripts/install-deps.sh
 if [[ ! -f build/release/CMakeCache.txt ]]; then
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD_PLUGIN=ON \
-          -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
+    cmake --preset release
 fi
 cmake --build build/release --parallel "$(nproc)" --target Velloran_VST3 Velloran_LV2 Velloran_Standalone velloran-render
 ((with_windows)) && bash scripts/build-windows.sh

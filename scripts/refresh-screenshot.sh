@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 if [[ ! -f build/release/CMakeCache.txt ]]; then
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD_PLUGIN=ON \
-          -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
+    cmake --preset release
 fi
 cmake --build build/release --parallel "$(nproc)" --target velloran_ui_tests
 ctest --test-dir build/release --output-on-failure -R '^EditorFixture\.RendersTheWholeWindow$'

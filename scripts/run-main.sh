@@ -10,8 +10,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_BUILD_PLUGIN=ON \
-      -DVELLORAN_SANITIZE=OFF -DVELLORAN_SANITIZE_THREAD=OFF
+cmake --preset release
 cmake --build build/release --parallel "$(nproc)"
 
 echo
