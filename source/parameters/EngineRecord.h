@@ -6,9 +6,8 @@
 namespace velloran
 {
 
-// The one mapping between the host's parameters and the engine's record: each
-// continuous parameter is a field of the record, each switch a flag ("power" is
-// the record's powerOff, inverted). A switch is on from 0.5.
+// The mapping between the host's parameters and the engine's record, as each
+// parameter's row in the table gives it. A switch is on from 0.5.
 
 dsp::TubeParameters engineRecordOf (const ParameterValues& values) noexcept;
 

@@ -10,7 +10,7 @@ namespace
 {
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDefinition& definition)
 {
-    const juce::ParameterID id { definition.id, 1 };
+    const juce::ParameterID id { definition.id, definition.versionHint };
 
     if (definition.kind == ParameterKind::onOff)
         return std::make_unique<SwitchParameter> (id, definition.name, definition.defaultValue >= 0.5f);
