@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "XorshiftRandom.h"
+
 #if defined(__linux__)
 #include <sys/resource.h>
 #endif
@@ -56,20 +58,6 @@ enum class Scenario
     automatedFullWork,
     voicings,
     oversampling
-};
-
-// xorshift64*, so every run moves the parameters the same way.
-struct Random
-{
-    std::uint64_t state = 0x5eed0007;
-
-    double uniform()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return static_cast<double> ((state * 2685821657736338717ull) >> 11) * (1.0 / 9007199254740992.0);
-    }
 };
 
 // The record for a block.
@@ -119,7 +107,7 @@ public:
 private:
     Scenario scenario;
     TubeParameters current;
-    Random random;
+    velloran::XorshiftRandom random { 0x5eed0007 }; // every run moves the parameters the same way
 };
 
 double percentile (const std::vector<double>& sorted, double fraction)

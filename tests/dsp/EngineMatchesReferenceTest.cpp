@@ -22,6 +22,8 @@
 #include <tuple>
 #include <vector>
 
+#include "XorshiftRandom.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <xmmintrin.h>
 #define VELLORAN_TEST_MXCSR 1
@@ -94,25 +96,7 @@ std::string describeParams (const ref::Params& p)
     return text;
 }
 
-// Small deterministic generator (xorshift64*), identical on every platform.
-struct Random
-{
-    std::uint64_t state;
-    explicit Random (std::uint64_t seed)
-        : state (seed ? seed : 0x9e3779b97f4a7c15ull)
-    {
-    }
-    std::uint64_t next()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return state * 2685821657736338717ull;
-    }
-    double uniform() { return static_cast<double> (next() >> 11) * (1.0 / 9007199254740992.0); } // [0, 1)
-    double range (double lo, double hi) { return lo + (hi - lo) * uniform(); }
-    bool flip() { return (next() >> 63) != 0; }
-};
+using Random = velloran::XorshiftRandom;
 
 // ---------------------------------------------------------------------------
 // Test signals

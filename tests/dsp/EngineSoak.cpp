@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "XorshiftRandom.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <xmmintrin.h>
 #define SOAK_HAS_MXCSR 1
@@ -87,28 +89,7 @@ const char* nameOf (InstructionSet set)
     return "?";
 }
 
-// xorshift64*: the same numbers on every platform.
-struct Random
-{
-    std::uint64_t state;
-
-    explicit Random (std::uint64_t seed)
-        : state (seed)
-    {
-    }
-    std::uint64_t next()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return state * 2685821657736338717ull;
-    }
-    double uniform() { return static_cast<double> (next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range (double lo, double hi) { return lo + (hi - lo) * uniform(); }
-    double logRange (double lo, double hi) { return lo * std::pow (hi / lo, uniform()); }
-    int below (int n) { return static_cast<int> (uniform() * n); }
-    bool chance (double p) { return uniform() < p; }
-};
+using Random = velloran::XorshiftRandom;
 
 // Sets the caller's flush-to-zero and denormals-are-zero bits, as hosts and
 // JUCE's ScopedNoDenormals do, and restores the mode after.
