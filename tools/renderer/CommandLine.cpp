@@ -32,14 +32,7 @@ ParameterSetting parseSetting (const std::string& text)
     if (equals == std::string::npos || equals == 0)
         throw usageError ("--set expects ID=VALUE, got '" + text + "'");
 
-    ParameterSetting setting;
-    setting.id = text.substr (0, equals);
-    const auto valueText = text.substr (equals + 1);
-
-    if (! parseNumber (valueText, setting.value))
-        throw usageError ("value for '" + setting.id + "' is not a number: '" + valueText + "'");
-
-    return setting;
+    return { text.substr (0, equals), text.substr (equals + 1) };
 }
 
 int parseBlockSize (const std::string& text)
@@ -151,9 +144,12 @@ Options:
   --preset-file FILE     a user preset file (instead of --preset)
   --preset-folder DIR    where --preset finds user presets (default: the
                          plug-in's, ~/.config/Kelvarn Audio/Velloran/Presets)
-  --set ID=VALUE         set a parameter in plain units, repeatable, e.g.
-                         --set drive=0.6 --set outputGain=-3 --set power=0
-                         (switches take 0 or 1); applied after --preset
+  --set ID=VALUE         set a parameter as the plug-in's window reads typed
+                         text, repeatable; IDs in any case. Percentages:
+                         drive=85, drive=85% and drive=0.85 are all 85% (a
+                         whole number is in hundredths: 1 is 1%, 1.0 is 100%);
+                         decibels: outputGain=-3 or -3dB; switches: on/off,
+                         yes/no, true/false, 1/0. Applied after --preset
   --state FILE           load a saved-state block written by the plug-in
                          (applied first, then the preset, then --set)
   --block N              processing block size (default 512)

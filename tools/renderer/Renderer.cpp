@@ -8,6 +8,7 @@
 #include "ProgressBar.h"
 #include "RenderError.h"
 #include "RenderLoop.h"
+#include "parameters/ParameterText.h"
 
 #include <cmath>
 #include <optional>
@@ -33,14 +34,12 @@ void showHelp (std::ostream& out)
 
     VelloranAudioProcessor processor;
     out << "\nParameters (--set ID=VALUE):\n";
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            const auto& range = ranged->getNormalisableRange();
-            out << "  " << ranged->getParameterID() << " (" << ranged->getName (64) << ", "
-                << (ranged->isBoolean() ? juce::String ("0 or 1") : juce::String (range.start) + " to " + juce::String (range.end)) << ", default "
-                << juce::String (ranged->convertFrom0to1 (ranged->getDefaultValue())) << ")\n";
-        }
+    for (const auto& definition : parameterTable)
+        out << "  " << definition.id << " (" << definition.name << ", "
+            << (definition.kind == ParameterKind::onOff
+                    ? juce::String ("on or off")
+                    : parameterText::toText (definition.kind, definition.minimum) + " to " + parameterText::toText (definition.kind, definition.maximum))
+            << ", default " << parameterText::toText (definition.kind, definition.defaultValue) << ")\n";
 
     out << "\nPrograms (--preset):\n";
     for (int i = 0; i < processor.getNumPrograms(); ++i)
