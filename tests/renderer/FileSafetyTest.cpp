@@ -80,37 +80,42 @@ TEST_F (FileSafetyTest, TruncatedInputIsRenderedAsFarAsItGoesWithAWarning)
     constexpr double rate = 48000.0;
     constexpr int promised = 4 * 48000, held = 19 * 4800; // 4 s in the header, 1.9 s of audio
     const auto audio = makeTestAudio (2, promised, rate);
-    writeAudioFile (path ("whole.wav"), audio, rate, OutputBits::int16);
-
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (folder.getChildFile ("whole.wav").loadFileAsData (bytes));
-    const auto cut = bytes.getSize() - (size_t) (promised - held) * 4 + 3; // and part of the next frame
-    ASSERT_TRUE (folder.getChildFile ("cut.wav").replaceWithData (bytes.getData(), cut));
 
     juce::AudioBuffer<float> prefix (2, held);
     for (int channel = 0; channel < 2; ++channel)
         prefix.copyFrom (channel, 0, audio, channel, 0, held);
-    writeAudioFile (path ("prefix.wav"), prefix, rate, OutputBits::int16);
 
-    for (const auto* latency : { "", "--compensate-latency" })
+    for (const std::string extension : { ".wav", ".aiff" })
     {
-        SCOPED_TRACE (latency);
-        std::vector<std::string> arguments { path ("cut.wav"), path ("out.wav") };
-        if (*latency != 0)
-            arguments.push_back (latency);
+        writeAudioFile (path ("whole" + extension), audio, rate, OutputBits::int16);
+        writeAudioFile (path ("prefix" + extension), prefix, rate, OutputBits::int16);
 
-        const auto result = runBinary (arguments, folder);
-        EXPECT_EQ (result.exitCode, exitOk);
-        EXPECT_TRUE (endsWithOneLine (result.err, "warning: '" + path ("cut.wav") + "' ends early: its header promises 4.00 s but it holds 1.90 s"))
-            << result.err;
+        // The audio comes last in both files: cut it, and part of the next frame.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (folder.getChildFile ("whole" + extension).loadFileAsData (bytes));
+        const auto cut = bytes.getSize() - (size_t) (promised - held) * 4 + 3;
+        ASSERT_TRUE (folder.getChildFile ("cut" + extension).replaceWithData (bytes.getData(), cut));
 
-        arguments[0] = path ("prefix.wav");
-        arguments[1] = path ("expected.wav");
-        ASSERT_EQ (runBinary (arguments, folder).exitCode, exitOk);
+        for (const std::string latency : { "", "--compensate-latency" })
+        {
+            SCOPED_TRACE (extension + " " + latency);
+            std::vector<std::string> arguments { path ("cut" + extension), path ("out.wav") };
+            if (! latency.empty())
+                arguments.push_back (latency);
 
-        const auto rendered = readAudioFile (path ("out.wav")).audio;
-        EXPECT_EQ (rendered.getNumSamples(), held);
-        EXPECT_EQ (samplesOf (rendered), samplesOf (readAudioFile (path ("expected.wav")).audio));
+            const auto result = runBinary (arguments, folder);
+            EXPECT_EQ (result.exitCode, exitOk);
+            EXPECT_TRUE (endsWithOneLine (result.err, "warning: '" + path ("cut" + extension) + "' ends early: its header promises 4.00 s but it holds 1.90 s"))
+                << result.err;
+
+            arguments[0] = path ("prefix" + extension);
+            arguments[1] = path ("expected.wav");
+            ASSERT_EQ (runBinary (arguments, folder).exitCode, exitOk);
+
+            const auto rendered = readAudioFile (path ("out.wav")).audio;
+            EXPECT_EQ (rendered.getNumSamples(), held);
+            EXPECT_EQ (samplesOf (rendered), samplesOf (readAudioFile (path ("expected.wav")).audio));
+        }
     }
 }
 

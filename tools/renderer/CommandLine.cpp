@@ -156,11 +156,18 @@ Options:
   --compensate-latency   line the output up with the input sample for sample
                          (the tail is flushed, the length kept)
   --bits 16|24|32f       output sample format (default: as the input, 32f
-                         only for WAV)
+                         only for WAV). 16 and 24 clip what lies past full
+                         scale, with a warning that names the --set
+                         outputGain that keeps the render below it; 32f
+                         keeps the peaks
   --demo                 render the built-in demo and print a harmonic report
                          of its steady tone against the predicted levels
   --version              show the version
   --help                 show this text
+
+Files are read and written a block at a time. An input holding less audio
+than its header says is rendered as far as it goes, with a warning. A
+write-protected OUTPUT is refused.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a
 bad command line.
