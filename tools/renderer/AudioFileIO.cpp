@@ -1,5 +1,6 @@
 #include "AudioFileIO.h"
 
+#include "InterruptCleanup.h"
 #include "RenderError.h"
 
 #include <algorithm>
@@ -257,6 +258,7 @@ AudioFileWriter::AudioFileWriter (const std::string& pathToWrite, int numChannel
         throw RenderError ("cannot write '" + path + "': the file is write-protected");
 
     temporary = std::make_unique<juce::TemporaryFile> (target);
+    removeOnInterrupt (temporary->getFile().getFullPathName().toStdString());
     auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
 
     if (! stream->openedOk())
@@ -273,6 +275,7 @@ AudioFileWriter::AudioFileWriter (const std::string& pathToWrite, int numChannel
 AudioFileWriter::~AudioFileWriter()
 {
     writer.reset(); // closes the temporary file before it is deleted
+    keepOnInterrupt();
 }
 
 void AudioFileWriter::write (const juce::AudioBuffer<float>& audio, int start, int count)
@@ -301,6 +304,7 @@ void AudioFileWriter::finish()
     if (bits == OutputBits::float32 && dynamic_cast<juce::WavAudioFormat*> (formatForExtension (target)) != nullptr)
         completeFloatWavHeader (temporary->getFile(), framesWritten);
 
+    keepOnInterrupt(); // from here on the file is the finished output
     if (! temporary->overwriteTargetFileWithTemporary())
         throw RenderError ("cannot write '" + path + "': the finished file could not be moved into place");
 }
