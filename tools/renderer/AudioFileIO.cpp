@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -50,6 +51,7 @@ private:
 namespace
 {
 constexpr int chunkFrames = 16384;
+constexpr juce::int64 maximumUncheckedLength = std::numeric_limits<int>::max() - 1024 * 1024;
 
 juce::File fileFor (const std::string& path)
 {
@@ -178,14 +180,20 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
     if (reader->numChannels != 1 && reader->numChannels != 2)
         throw RenderError ("'" + path + "' has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
 
-    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
+    if (reader->sampleRate <= 0.0)
         throw RenderError ("'" + path + "' has no valid sample rate");
 
-    // A FLAC decoder reads past the audio's end as a matter of course.
+    // A WAV or AIFF file's end shows as bytes missing. A FLAC decoder reads past
+    // the audio's end as a matter of course and pads with silence whatever
+    // length the header claims: that length stays bounded.
     if (reader->getFormatName().startsWith ("WAV") || reader->getFormatName().startsWith ("AIFF"))
     {
         stream = countingStream;
         stream->startCounting();
+    }
+    else if (reader->lengthInSamples > maximumUncheckedLength)
+    {
+        throw RenderError ("'" + path + "' is too long");
     }
 
     chunk.setSize ((int) reader->numChannels, chunkFrames);
@@ -317,7 +325,7 @@ AudioFileData readAudioFile (const std::string& path)
     data.bitsPerSample = reader.getBitsPerSample();
     data.isFloat = reader.isFloat();
 
-    if (reader.getLengthInHeader() > std::numeric_limits<int>::max() - 1024 * 1024)
+    if (reader.getLengthInHeader() > maximumUncheckedLength)
         throw RenderError ("'" + path + "' is too long to hold in memory");
 
     data.audio.setSize (reader.getNumChannels(), (int) reader.getLengthInHeader());
