@@ -48,4 +48,20 @@ TEST (SetTextTest, ValuesReadAsTheWindowReadsThemAndIdsInAnyCase)
     }
 }
 
+// What the window and hosts show ("38%", "-12.0 dB", "Off") is what --set takes back.
+TEST (SetTextTest, EveryShownTextIsTakenBack)
+{
+    for (const auto& definition : parameterTable)
+        for (const auto fraction : { 0.0f, 0.38f, 1.0f })
+        {
+            VelloranAudioProcessor processor;
+            auto* parameter = processor.getParameterTree().getParameter (definition.id);
+            const auto shown = parameter->getText (fraction, 100);
+            SCOPED_TRACE (std::string (definition.id) + "=" + shown.toStdString());
+
+            applySettings (processor, parseCommandLine ({ "in.wav", "out.wav", "--set", std::string (definition.id) + "=" + shown.toStdString() }));
+            EXPECT_EQ (parameter->getText (parameter->getValue(), 100), shown);
+        }
+}
+
 } // namespace velloran::render
