@@ -6,8 +6,8 @@
 #include "RenderError.h"
 #include "RendererTestUtils.h"
 
+#include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace velloran::render
 {
@@ -18,6 +18,13 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int length = 2 * 44100;
+
+std::string textBetween (const std::string& text, const std::string& before, const std::string& after)
+{
+    const auto start = text.find (before);
+    const auto end = start == std::string::npos ? start : text.find (after, start + before.size());
+    return end == std::string::npos ? std::string() : text.substr (start + before.size(), end - start - before.size());
+}
 
 class OutputLevelTest : public RendererTest
 {
@@ -61,13 +68,17 @@ TEST_F (OutputLevelTest, ClippingFixedPointOutputWarnsWithPeakCountAndATrimThatK
         const auto clipped = samplesAtFullScale (readAudioFile (path (c.output)).audio, c.bitsPerSample);
         EXPECT_GT (clipped, length / 10);
 
-        std::smatch match;
-        const std::regex warning ("^velloran-render: warning: '.*' clips: peak \\+1\\.7[0-9] dBFS, ([0-9]+) samples past full scale; "
-                                  "--set outputGain=(-[0-9.]+) keeps it below, --bits 32f keeps the peaks in a float WAV\n$");
-        ASSERT_TRUE (std::regex_match (result.err, match, warning)) << result.err;
-        EXPECT_NEAR (std::stoi (match[1]), clipped, clipped / 100);
+        // "velloran-render: warning: 'OUT' clips: peak +1.7x dBFS, N samples past
+        // full scale; --set outputGain=G keeps it below, --bits 32f keeps ..."
+        const auto& err = result.err;
+        ASSERT_EQ (err.rfind ("velloran-render: warning: '" + path (c.output) + "' clips: peak +1.7", 0), 0u) << err;
+        ASSERT_EQ (std::count (err.begin(), err.end(), '\n'), 1) << err;
+        const auto count = textBetween (err, " dBFS, ", " samples past full scale; ");
+        const auto trim = textBetween (err, "--set outputGain=", " keeps it below, --bits 32f keeps the peaks in a float WAV\n");
+        ASSERT_FALSE (count.empty() || trim.empty()) << err;
+        EXPECT_NEAR (std::stoi (count), clipped, clipped / 100);
 
-        const auto trimmed = runBinary ({ path ("hot.wav"), path (c.output), "--bits", c.bits, "--set", "outputGain=" + match[2].str() }, folder);
+        const auto trimmed = runBinary ({ path ("hot.wav"), path (c.output), "--bits", c.bits, "--set", "outputGain=" + trim }, folder);
         ASSERT_EQ (trimmed.exitCode, exitOk);
         EXPECT_EQ (trimmed.err, "");
         EXPECT_EQ (samplesAtFullScale (readAudioFile (path (c.output)).audio, c.bitsPerSample), 0);
