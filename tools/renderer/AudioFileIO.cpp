@@ -199,8 +199,6 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
     chunk.setSize ((int) reader->numChannels, chunkFrames);
 }
 
-AudioFileReader::~AudioFileReader() = default;
-
 int AudioFileReader::readChunk()
 {
     const auto wanted = (int) std::min<juce::int64> (chunkFrames, reader->lengthInSamples - chunkEnd);

@@ -19,7 +19,6 @@ class AudioFileReader
 public:
     // Throws a RenderError when the file cannot be opened as audio.
     explicit AudioFileReader (const std::string& path);
-    ~AudioFileReader();
 
     int getNumChannels() const { return (int) reader->numChannels; }
     double getSampleRate() const { return reader->sampleRate; }
@@ -84,7 +83,8 @@ private:
     juce::int64 framesWritten = 0;
 };
 
-// A whole file in memory: for short audio (the demo, tests).
+// A whole file in memory, for short audio such as the tests' (throws a
+// RenderError for one too long to hold).
 struct AudioFileData
 {
     juce::AudioBuffer<float> audio;
