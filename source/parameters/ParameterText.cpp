@@ -57,6 +57,18 @@ float fromOnOffText (const juce::String& text)
     return typed.getIntValue() != 0 ? 1.0f : 0.0f;
 }
 
+bool isPlainNumber (const juce::String& text)
+{
+    auto digits = text.trim();
+    if (digits.startsWithChar ('-') || digits.startsWithChar ('+'))
+        digits = digits.substring (1);
+
+    const auto point = digits.indexOfChar ('.');
+    const auto wholePart = point < 0 ? digits : digits.substring (0, point);
+    const auto fraction = point < 0 ? juce::String() : digits.substring (point + 1);
+    return (wholePart.isNotEmpty() || fraction.isNotEmpty()) && wholePart.containsOnly ("0123456789") && fraction.containsOnly ("0123456789");
+}
+
 float fromDecibelText (const juce::String& text)
 {
     auto typed = text.trim();
@@ -76,6 +88,30 @@ float fromText (ParameterKind kind, const juce::String& text)
         case ParameterKind::onOff: break;
     }
     return fromOnOffText (text);
+}
+
+bool isReadable (ParameterKind kind, const juce::String& text)
+{
+    auto typed = text.trim();
+
+    switch (kind)
+    {
+        case ParameterKind::percent:
+        case ParameterKind::hundredths:
+            if (typed.endsWithChar ('%'))
+                typed = typed.dropLastCharacters (1);
+            return isPlainNumber (typed);
+        case ParameterKind::decibels:
+            if (typed.endsWithIgnoreCase ("db"))
+                typed = typed.dropLastCharacters (2);
+            return isPlainNumber (typed);
+        case ParameterKind::onOff: break;
+    }
+
+    for (const auto* word : { "on", "yes", "true", "off", "no", "false" })
+        if (typed.equalsIgnoreCase (word))
+            return true;
+    return isPlainNumber (typed) && ! typed.containsChar ('.');
 }
 
 } // namespace velloran::parameterText

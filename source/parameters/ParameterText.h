@@ -32,4 +32,9 @@ juce::String toText (ParameterKind kind, float value);
 // The host clamps and snaps what this returns into the range.
 float fromText (ParameterKind kind, const juce::String& text);
 
+// True when the text has one of the forms fromText describes (a number is
+// digits with an optional sign and decimal point); anything else is a typo
+// that a tool which cannot show the result should refuse.
+bool isReadable (ParameterKind kind, const juce::String& text);
+
 } // namespace velloran::parameterText

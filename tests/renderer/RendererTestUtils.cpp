@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace velloran::render::testutil
 {
 
-namespace
-{
 std::string shellQuoted (const std::string& text)
 {
     std::string quoted = "'";
@@ -16,17 +16,42 @@ std::string shellQuoted (const std::string& text)
         quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
     return quoted + "'";
 }
+
+namespace
+{
+std::string commandFor (const std::vector<std::string>& arguments)
+{
+    std::string command = shellQuoted (VELLORAN_RENDER_BINARY);
+    for (const auto& argument : arguments)
+        command += " " + shellQuoted (argument);
+    return command;
+}
 }
 
 RunResult runBinary (const std::vector<std::string>& arguments, const juce::File& workFolder)
 {
+    return runCommand (commandFor (arguments), workFolder);
+}
+
+RunResult runBinaryAsUser (const std::vector<std::string>& arguments, const juce::File& workFolder)
+{
+    const auto asUser = geteuid() == 0 ? std::string ("setpriv --reuid=65534 --regid=65534 --clear-groups ") : std::string();
+    return runCommand (asUser + commandFor (arguments), workFolder);
+}
+
+long largestChildMemoryKilobytes()
+{
+    rusage usage {};
+    getrusage (RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+RunResult runCommand (const std::string& commandToRun, const juce::File& workFolder)
+{
     const auto outFile = workFolder.getChildFile ("stdout.txt");
     const auto errFile = workFolder.getChildFile ("stderr.txt");
-
-    std::string command = shellQuoted (VELLORAN_RENDER_BINARY);
-    for (const auto& argument : arguments)
-        command += " " + shellQuoted (argument);
-    command += " >" + shellQuoted (outFile.getFullPathName().toStdString()) + " 2>" + shellQuoted (errFile.getFullPathName().toStdString());
+    const auto command =
+        commandToRun + " >" + shellQuoted (outFile.getFullPathName().toStdString()) + " 2>" + shellQuoted (errFile.getFullPathName().toStdString());
 
     const auto status = std::system (command.c_str());
 
@@ -52,6 +77,14 @@ juce::AudioBuffer<float> makeTestAudio (int numChannels, int numSamples, double 
         }
 
     return audio;
+}
+
+std::vector<float> samplesOf (const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> samples;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        samples.insert (samples.end(), audio.getReadPointer (channel), audio.getReadPointer (channel) + audio.getNumSamples());
+    return samples;
 }
 
 void RendererTest::SetUp()

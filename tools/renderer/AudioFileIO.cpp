@@ -1,15 +1,58 @@
 #include "AudioFileIO.h"
 
+#include "InterruptCleanup.h"
 #include "RenderError.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <limits>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace velloran::render
 {
 
+// Counts the bytes a reader asked for and did not get. WAV and AIFF readers
+// fill what is missing with silence; this is how the renderer can tell.
+class CountingInputStream : public juce::InputStream
+{
+public:
+    explicit CountingInputStream (std::unique_ptr<juce::InputStream> sourceToUse)
+        : source (std::move (sourceToUse))
+    {
+    }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
+
+    int read (void* destination, int numBytes) override
+    {
+        const auto got = source->read (destination, numBytes);
+        missing += numBytes - std::max (0, got);
+        return got;
+    }
+
+    // Opening a file reads up to its end; only what comes after counts.
+    void startCounting() { missing = 0; }
+    juce::int64 bytesMissing() const { return missing; }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    juce::int64 missing = 0;
+};
+
 namespace
 {
+constexpr int chunkFrames = 16384;
+constexpr juce::int64 maximumUncheckedLength = std::numeric_limits<int>::max() - 1024 * 1024;
+
 juce::File fileFor (const std::string& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -47,11 +90,75 @@ int bitsOf (OutputBits bits)
     }
     return 24;
 }
+
+// Root may write any file; a file nobody may write is still protected, as
+// other tools (sox, cp -i) treat it.
+bool isWriteProtected (const juce::File& file)
+{
+#ifdef _WIN32
+    return file.existsAsFile() && ! file.hasWriteAccess();
+#else
+    const auto name = file.getFullPathName().toStdString();
+    struct stat info
+    {
+    };
+    if (::stat (name.c_str(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access (name.c_str(), W_OK) != 0;
+#endif
 }
 
-AudioFileData readAudioFile (const std::string& path)
+std::uint32_t littleEndian32 (const char* bytes)
+{
+    return juce::ByteOrder::littleEndianInt (bytes);
+}
+
+// JUCE writes a float WAV's format chunk without the extension size that every
+// non-PCM format chunk carries, and no fact chunk. Its header keeps a 52-byte
+// JUNK chunk free for a 64-bit header it may need later: both fit in there.
+void completeFloatWavHeader (const juce::File& file, juce::int64 frames)
+{
+    constexpr int rewriteFrom = 12, rewriteTo = 96, headerSize = rewriteTo + 4;
+    juce::MemoryBlock header;
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk() || in.readIntoMemoryBlock (header, headerSize) != headerSize)
+            return;
+    }
+
+    const auto* bytes = static_cast<const char*> (header.getData());
+    const auto laidOutAsExpected = std::memcmp (bytes + 12, "JUNK", 4) == 0 && littleEndian32 (bytes + 16) == 52 && std::memcmp (bytes + 72, "fmt ", 4) == 0 &&
+        littleEndian32 (bytes + 76) == 16 && juce::ByteOrder::littleEndianShort (bytes + 80) == 3 && std::memcmp (bytes + rewriteTo, "data", 4) == 0;
+    if (! laidOutAsExpected)
+        return; // a 64-bit (RF64) header: its extensible format chunk is complete
+
+    juce::MemoryOutputStream replacement;
+    replacement.write ("JUNK", 4);
+    replacement.writeInt (38);
+    replacement.writeRepeatedByte (0, 38);
+    replacement.write ("fmt ", 4);
+    replacement.writeInt (18);
+    replacement.write (bytes + 80, 16);
+    replacement.writeShort (0); // no extension
+    replacement.write ("fact", 4);
+    replacement.writeInt (4);
+    replacement.writeInt ((int) (std::uint32_t) frames);
+    jassert (replacement.getDataSize() == rewriteTo - rewriteFrom);
+
+    juce::FileOutputStream out (file);
+    if (! out.openedOk() || ! out.setPosition (rewriteFrom) || ! out.write (replacement.getData(), replacement.getDataSize()))
+        throw RenderError ("cannot complete the header of '" + file.getFullPathName().toStdString() + "'");
+    out.flush();
+}
+}
+
+AudioFileReader::AudioFileReader (const std::string& pathToRead)
+    : path (pathToRead)
 {
     const auto file = fileFor (path);
+
+    if (file.isDirectory())
+        throw RenderError ("cannot read '" + path + "': it is a folder");
 
     if (! file.existsAsFile())
         throw RenderError ("input file '" + path + "' does not exist");
@@ -59,7 +166,13 @@ AudioFileData readAudioFile (const std::string& path)
     if (formatForExtension (file) == nullptr)
         throw RenderError ("unsupported input format '" + path + "' (" + formatNames + ")");
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
+    auto fileStream = std::make_unique<juce::FileInputStream> (file);
+    if (! fileStream->openedOk())
+        throw RenderError ("cannot read '" + path + "': " + fileStream->getStatus().getErrorMessage().toStdString());
+
+    auto counting = std::make_unique<CountingInputStream> (std::move (fileStream));
+    auto* countingStream = counting.get();
+    reader.reset (formats().createReaderFor (std::move (counting)));
 
     if (reader == nullptr)
         throw RenderError ("cannot read '" + path + "': not a readable " + formatNames + " file");
@@ -67,34 +180,174 @@ AudioFileData readAudioFile (const std::string& path)
     if (reader->numChannels != 1 && reader->numChannels != 2)
         throw RenderError ("'" + path + "' has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
 
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() - 1024 * 1024)
-        throw RenderError ("'" + path + "' is too long");
-
-    AudioFileData data;
-    data.sampleRate = reader->sampleRate;
-    data.bitsPerSample = (int) reader->bitsPerSample;
-    data.isFloat = reader->usesFloatingPointData;
-    const auto length = (int) reader->lengthInSamples;
-    data.audio.setSize ((int) reader->numChannels, length);
-
-    if (! reader->read (&data.audio, 0, length, 0, true, true))
-        throw RenderError ("cannot read the audio of '" + path + "'");
-
-    if (data.sampleRate <= 0.0)
+    if (reader->sampleRate <= 0.0)
         throw RenderError ("'" + path + "' has no valid sample rate");
 
+    // A WAV or AIFF file's end shows as bytes missing. A FLAC decoder reads past
+    // the audio's end as a matter of course and pads with silence whatever
+    // length the header claims: that length stays bounded.
+    if (reader->getFormatName().startsWith ("WAV") || reader->getFormatName().startsWith ("AIFF"))
+    {
+        stream = countingStream;
+        stream->startCounting();
+    }
+    else if (reader->lengthInSamples > maximumUncheckedLength)
+    {
+        throw RenderError ("'" + path + "' is too long");
+    }
+
+    chunk.setSize ((int) reader->numChannels, chunkFrames);
+}
+
+int AudioFileReader::readChunk()
+{
+    const auto wanted = (int) std::min<juce::int64> (chunkFrames, reader->lengthInSamples - chunkEnd);
+    if (wanted <= 0 || endedEarly())
+        return 0;
+
+    if (! reader->read (&chunk, 0, wanted, chunkEnd, true, true))
+        throw RenderError ("cannot read the audio of '" + path + "'");
+
+    auto held = wanted;
+    if (stream != nullptr && stream->bytesMissing() > 0)
+    {
+        const auto bytesPerFrame = (juce::int64) reader->numChannels * reader->bitsPerSample / 8;
+        const auto framesMissing = (stream->bytesMissing() + bytesPerFrame - 1) / std::max<juce::int64> (1, bytesPerFrame);
+        held = (int) std::max<juce::int64> (0, wanted - framesMissing);
+        framesInFile = chunkEnd + held;
+    }
+
+    chunkEnd += held;
+    return held;
+}
+
+int AudioFileReader::read (juce::AudioBuffer<float>& into, int count)
+{
+    int done = 0;
+
+    while (done < count)
+    {
+        if (chunkStart == chunkLength)
+        {
+            chunkStart = 0;
+            chunkLength = readChunk();
+            if (chunkLength == 0)
+                break;
+        }
+
+        const auto now = std::min (count - done, chunkLength - chunkStart);
+        for (int channel = 0; channel < into.getNumChannels(); ++channel)
+            into.copyFrom (channel, done, chunk, channel, chunkStart, now);
+
+        chunkStart += now;
+        done += now;
+    }
+
+    position += done;
+    return done;
+}
+
+AudioFileWriter::AudioFileWriter (const std::string& pathToWrite, int numChannels, double sampleRate, OutputBits bitsToWrite)
+    : path (pathToWrite),
+      bits (bitsToWrite),
+      target (fileFor (pathToWrite))
+{
+    checkOutputFormat (path, bits);
+
+    if (! target.getParentDirectory().isDirectory())
+        throw RenderError ("cannot write '" + path + "': the folder does not exist");
+
+    if (target.isDirectory())
+        throw RenderError ("cannot write '" + path + "': it is a folder");
+
+    if (isWriteProtected (target))
+        throw RenderError ("cannot write '" + path + "': the file is write-protected");
+
+    temporary = std::make_unique<juce::TemporaryFile> (target);
+    removeOnInterrupt (temporary->getFile().getFullPathName().toStdString());
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
+
+    if (! stream->openedOk())
+        throw RenderError ("cannot write '" + path + "': " + stream->getStatus().getErrorMessage().toStdString());
+
+    writer.reset (formatForExtension (target)->createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsOf (bits), {}, 0));
+
+    if (writer == nullptr)
+        throw RenderError ("cannot write '" + path + "' with " + std::to_string (numChannels) + " channels at " + std::to_string ((int) sampleRate) + " Hz");
+
+    stream.release(); // the writer owns it now
+}
+
+AudioFileWriter::~AudioFileWriter()
+{
+    writer.reset(); // closes the temporary file before it is deleted
+    keepOnInterrupt();
+}
+
+void AudioFileWriter::write (const juce::AudioBuffer<float>& audio, int start, int count)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        const auto* samples = audio.getReadPointer (channel, start);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto magnitude = std::abs (samples[i]);
+            level.peak = std::max (level.peak, magnitude);
+            level.samplesOverFullScale += magnitude > 1.0f ? 1 : 0;
+        }
+    }
+
+    if (! writer->writeFromAudioSampleBuffer (audio, start, count))
+        throw RenderError ("cannot write '" + path + "': writing the audio failed");
+
+    framesWritten += count;
+}
+
+void AudioFileWriter::finish()
+{
+    writer.reset(); // finishes the header and closes the file
+
+    if (bits == OutputBits::float32 && dynamic_cast<juce::WavAudioFormat*> (formatForExtension (target)) != nullptr)
+        completeFloatWavHeader (temporary->getFile(), framesWritten);
+
+    keepOnInterrupt(); // from here on the file is the finished output
+    if (! temporary->overwriteTargetFileWithTemporary())
+        throw RenderError ("cannot write '" + path + "': the finished file could not be moved into place");
+}
+
+AudioFileData readAudioFile (const std::string& path)
+{
+    AudioFileReader reader (path);
+    AudioFileData data;
+    data.sampleRate = reader.getSampleRate();
+    data.bitsPerSample = reader.getBitsPerSample();
+    data.isFloat = reader.isFloat();
+
+    if (reader.getLengthInHeader() > maximumUncheckedLength)
+        throw RenderError ("'" + path + "' is too long to hold in memory");
+
+    data.audio.setSize (reader.getNumChannels(), (int) reader.getLengthInHeader());
+    data.audio.setSize (reader.getNumChannels(), reader.read (data.audio, data.audio.getNumSamples()), true);
     return data;
 }
 
-OutputBits resolveOutputBits (OutputBits requested, const AudioFileData& input)
+OutputLevel writeAudioFile (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate, OutputBits bits)
+{
+    AudioFileWriter writer (path, audio.getNumChannels(), sampleRate, bits);
+    writer.write (audio, 0, audio.getNumSamples());
+    writer.finish();
+    return writer.getLevel();
+}
+
+OutputBits resolveOutputBits (OutputBits requested, int inputBitsPerSample, bool inputIsFloat)
 {
     if (requested != OutputBits::sameAsInput)
         return requested;
 
-    if (input.isFloat || input.bitsPerSample > 24)
+    if (inputIsFloat || inputBitsPerSample > 24)
         return OutputBits::float32;
 
-    return input.bitsPerSample <= 16 ? OutputBits::int16 : OutputBits::int24;
+    return inputBitsPerSample <= 16 ? OutputBits::int16 : OutputBits::int24;
 }
 
 void checkOutputFormat (const std::string& path, OutputBits bits)
@@ -108,43 +361,6 @@ void checkOutputFormat (const std::string& path, OutputBits bits)
     if (! format->getPossibleBitDepths().contains (bitsOf (bits)))
         throw usageError (format->getFormatName().upToFirstOccurrenceOf (" ", false, false).toStdString() + " cannot hold " + std::to_string (bitsOf (bits)) +
                           (bits == OutputBits::float32 ? "-bit float" : "-bit") + " samples (use --bits 16 or 24, or a .wav output)");
-}
-
-void writeAudioFile (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate, OutputBits bits)
-{
-    checkOutputFormat (path, bits);
-
-    const auto target = fileFor (path);
-
-    if (! target.getParentDirectory().isDirectory())
-        throw RenderError ("cannot write '" + path + "': the folder does not exist");
-
-    if (target.isDirectory())
-        throw RenderError ("cannot write '" + path + "': it is a folder");
-
-    // Deletes itself on every path out of here that does not reach the rename.
-    juce::TemporaryFile temporary (target);
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-    if (! stream->openedOk())
-        throw RenderError ("cannot write '" + path + "': " + stream->getStatus().getErrorMessage().toStdString());
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        formatForExtension (target)->createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsOf (bits), {}, 0));
-
-    if (writer == nullptr)
-        throw RenderError ("cannot write '" + path + "' with " + std::to_string (audio.getNumChannels()) + " channels at " + std::to_string ((int) sampleRate) +
-                           " Hz");
-
-    stream.release(); // the writer owns it now
-
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        throw RenderError ("cannot write '" + path + "': writing the audio failed");
-
-    writer.reset(); // finishes the header and closes the file
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        throw RenderError ("cannot write '" + path + "': the finished file could not be moved into place");
 }
 
 bool isSameFile (const std::string& a, const std::string& b)

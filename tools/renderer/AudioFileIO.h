@@ -4,11 +4,87 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <memory>
 #include <string>
 
 namespace velloran::render
 {
 
+class CountingInputStream;
+
+// Reads a WAV, AIFF or (where the build has it) FLAC file, mono or stereo, a
+// piece at a time, so that memory stays the same for any length.
+class AudioFileReader
+{
+public:
+    // Throws a RenderError when the file cannot be opened as audio.
+    explicit AudioFileReader (const std::string& path);
+
+    int getNumChannels() const { return (int) reader->numChannels; }
+    double getSampleRate() const { return reader->sampleRate; }
+    int getBitsPerSample() const { return (int) reader->bitsPerSample; }
+    bool isFloat() const { return reader->usesFloatingPointData; }
+    juce::int64 getLengthInHeader() const { return reader->lengthInSamples; }
+
+    // Reads the next `count` frames into the start of `into` (which has room
+    // for them) and returns how many the file held: fewer only at its end.
+    // Throws a RenderError.
+    int read (juce::AudioBuffer<float>& into, int count);
+
+    // True once a read found less audio than the header promises.
+    bool endedEarly() const { return framesInFile >= 0; }
+    juce::int64 getFramesRead() const { return position; }
+
+private:
+    int readChunk();
+
+    std::string path;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    CountingInputStream* stream = nullptr; // owned by the reader; null where short reads are normal (FLAC)
+    juce::AudioBuffer<float> chunk;
+    int chunkStart = 0, chunkLength = 0;
+    juce::int64 position = 0;      // frames handed out
+    juce::int64 chunkEnd = 0;      // frames read from the file
+    juce::int64 framesInFile = -1; // once known to be fewer than the header says
+};
+
+// The loudest sample written and how many went past full scale (which a
+// fixed-point file cannot hold: they are clipped).
+struct OutputLevel
+{
+    float peak = 0.0f;
+    juce::int64 samplesOverFullScale = 0;
+};
+
+// Writes through a temporary file beside the output and moves it into place in
+// finish(), so that a failure never leaves a partial file: the temporary goes
+// with the writer unless finished.
+class AudioFileWriter
+{
+public:
+    // Checks the path (format, folder, write protection) and opens the
+    // temporary file. Throws a RenderError.
+    AudioFileWriter (const std::string& path, int numChannels, double sampleRate, OutputBits bits);
+    ~AudioFileWriter();
+
+    void write (const juce::AudioBuffer<float>& audio, int start, int count);
+    void finish();
+
+    const OutputLevel& getLevel() const { return level; }
+    bool isFixedPoint() const { return bits != OutputBits::float32; }
+
+private:
+    std::string path;
+    OutputBits bits;
+    juce::File target;
+    std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<juce::AudioFormatWriter> writer; // goes before the temporary file
+    OutputLevel level;
+    juce::int64 framesWritten = 0;
+};
+
+// A whole file in memory, for short audio such as the tests' (throws a
+// RenderError for one too long to hold).
 struct AudioFileData
 {
     juce::AudioBuffer<float> audio;
@@ -17,19 +93,14 @@ struct AudioFileData
     bool isFloat = false;
 };
 
-// Reads a whole WAV, AIFF or (where the build has it) FLAC file, mono or stereo.
-// Throws a RenderError.
 AudioFileData readAudioFile (const std::string& path);
+OutputLevel writeAudioFile (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate, OutputBits bits);
 
 // The bit depth to write for a requested format and the input's own depth.
-OutputBits resolveOutputBits (OutputBits requested, const AudioFileData& input);
+OutputBits resolveOutputBits (OutputBits requested, int inputBitsPerSample, bool inputIsFloat);
 
 // Checks that OUTPUT names a format that can hold `bits` before any work is done.
 void checkOutputFormat (const std::string& path, OutputBits bits);
-
-// Writes through a temporary file beside the output and renames it at the end,
-// so that a failure never leaves a partial file. Throws a RenderError.
-void writeAudioFile (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate, OutputBits bits);
 
 // True when both paths name the same file (through links and relative parts).
 bool isSameFile (const std::string& a, const std::string& b);

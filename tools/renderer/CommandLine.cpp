@@ -32,14 +32,7 @@ ParameterSetting parseSetting (const std::string& text)
     if (equals == std::string::npos || equals == 0)
         throw usageError ("--set expects ID=VALUE, got '" + text + "'");
 
-    ParameterSetting setting;
-    setting.id = text.substr (0, equals);
-    const auto valueText = text.substr (equals + 1);
-
-    if (! parseNumber (valueText, setting.value))
-        throw usageError ("value for '" + setting.id + "' is not a number: '" + valueText + "'");
-
-    return setting;
+    return { text.substr (0, equals), text.substr (equals + 1) };
 }
 
 int parseBlockSize (const std::string& text)
@@ -151,20 +144,30 @@ Options:
   --preset-file FILE     a user preset file (instead of --preset)
   --preset-folder DIR    where --preset finds user presets (default: the
                          plug-in's, ~/.config/Kelvarn Audio/Velloran/Presets)
-  --set ID=VALUE         set a parameter in plain units, repeatable, e.g.
-                         --set drive=0.6 --set outputGain=-3 --set power=0
-                         (switches take 0 or 1); applied after --preset
+  --set ID=VALUE         set a parameter as the plug-in's window reads typed
+                         text, repeatable; IDs in any case. Percentages:
+                         drive=85, drive=85% and drive=0.85 are all 85% (a
+                         whole number is in hundredths: 1 is 1%, 1.0 is 100%);
+                         decibels: outputGain=-3 or -3dB; switches: on/off,
+                         yes/no, true/false, 1/0. Applied after --preset
   --state FILE           load a saved-state block written by the plug-in
                          (applied first, then the preset, then --set)
   --block N              processing block size (default 512)
   --compensate-latency   line the output up with the input sample for sample
                          (the tail is flushed, the length kept)
   --bits 16|24|32f       output sample format (default: as the input, 32f
-                         only for WAV)
+                         only for WAV). 16 and 24 clip what lies past full
+                         scale, with a warning that names the --set
+                         outputGain that keeps the render below it; 32f
+                         keeps the peaks
   --demo                 render the built-in demo and print a harmonic report
                          of its steady tone against the predicted levels
   --version              show the version
   --help                 show this text
+
+Files are read and written a block at a time. An input holding less audio
+than its header says is rendered as far as it goes, with a warning. A
+write-protected OUTPUT is refused.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a
 bad command line.

@@ -14,10 +14,11 @@ enum class OutputBits
     float32
 };
 
+// A --set as typed: the value is read as the plug-in reads typed text.
 struct ParameterSetting
 {
     std::string id;
-    double value = 0.0;
+    std::string text;
 };
 
 struct RenderOptions

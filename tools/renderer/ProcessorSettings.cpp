@@ -2,6 +2,7 @@
 
 #include "ProgramLookup.h"
 #include "RenderError.h"
+#include "parameters/ParameterText.h"
 #include "settings/UserPresetStore.h"
 
 namespace velloran::render
@@ -78,29 +79,36 @@ void applyPreset (VelloranAudioProcessor& processor, const std::string& text, co
     }
 }
 
+const ParameterDefinition* findDefinition (const std::string& id)
+{
+    for (const auto& definition : parameterTable)
+        if (juce::String (definition.id).equalsIgnoreCase (juce::String::fromUTF8 (id.c_str())))
+            return &definition;
+    return nullptr;
+}
+
 void applySetting (VelloranAudioProcessor& processor, const ParameterSetting& setting)
 {
-    auto* parameter = processor.getParameterTree().getParameter (setting.id);
+    const auto* definition = findDefinition (setting.id);
 
-    if (parameter == nullptr)
+    if (definition == nullptr)
         throw usageError ("unknown parameter '" + setting.id + "' (known: " + parameterIds (processor) + ")");
 
-    const auto value = static_cast<float> (setting.value);
+    const auto text = juce::String::fromUTF8 (setting.text.c_str());
+    const auto kind = definition->kind;
 
-    if (parameter->isBoolean())
-    {
-        if (setting.value != 0.0 && setting.value != 1.0)
-            throw usageError ("switch '" + setting.id + "' takes 0 or 1");
-    }
-    else
-    {
-        const auto& range = parameter->getNormalisableRange();
-        if (value < range.start || value > range.end)
-            throw usageError ("'" + setting.id + "' must lie between " + juce::String (range.start).toStdString() + " and " +
-                              juce::String (range.end).toStdString());
-    }
+    if (! parameterText::isReadable (kind, text))
+        throw usageError (kind == ParameterKind::onOff
+                              ? "switch '" + std::string (definition->id) + "' takes 0 or 1 (or on/off, yes/no, true/false), got '" + setting.text + "'"
+                              : "value for '" + std::string (definition->id) + "' is not a number: '" + setting.text + "'");
 
-    setAsGesture (*parameter, value);
+    const auto value = parameterText::fromText (kind, text);
+
+    if (value < definition->minimum || value > definition->maximum)
+        throw usageError ("'" + std::string (definition->id) + "' must lie between " + parameterText::toText (kind, definition->minimum).toStdString() +
+                          " and " + parameterText::toText (kind, definition->maximum).toStdString() + ", got '" + setting.text + "'");
+
+    setAsGesture (*processor.getParameterTree().getParameter (definition->id), value);
 }
 }
 
