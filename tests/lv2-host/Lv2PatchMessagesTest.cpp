@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "Lv2TestHost.h"
 
 #include "PluginProcessor.h"
@@ -96,6 +97,19 @@ TEST_F (Lv2PatchMessages, GetIsAnsweredWithEveryValue)
     EXPECT_EQ (again.size(), parameterTable.size());
     expectAnnounced (again, valuesOf (reference));
     EXPECT_EQ (again.at (pluginUri + ":power").value, 0.0);
+}
+
+// The answer is forged on the audio thread: without allocating.
+TEST_F (Lv2PatchMessages, GetIsAnsweredWithoutAllocating)
+{
+    host.run();
+    host.send ({ HostMessage::get() });
+    {
+        const testing::ScopedAllocationCounter allocations;
+        host.process();
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+    EXPECT_EQ (host.received().size(), parameterTable.size());
 }
 
 TEST_F (Lv2PatchMessages, GetForOnePropertyIsAnsweredWithItsValue)

@@ -250,14 +250,28 @@ std::string Lv2TestHost::rangeOf (const std::string& propertyUri) const
 
 std::vector<PatchSet> Lv2TestHost::run (const std::vector<HostMessage>& messages)
 {
+    send (messages);
+    process();
+    return received();
+}
+
+void Lv2TestHost::send (const std::vector<HostMessage>& messages)
+{
     impl->writeInput (messages);
 
     // The output's capacity, as a host offers it.
     auto* output = reinterpret_cast<LV2_Atom*> (impl->atomOut.data());
     output->size = (uint32_t) (impl->atomOut.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
     output->type = impl->map (LV2_ATOM__Chunk);
+}
 
+void Lv2TestHost::process()
+{
     lilv_instance_run (impl->instance, Impl::blockSize);
+}
+
+std::vector<PatchSet> Lv2TestHost::received()
+{
     return impl->readOutput();
 }
 

@@ -54,6 +54,11 @@ public:
     // patch:Set messages of the output.
     std::vector<PatchSet> run (const std::vector<HostMessage>& messages = {});
 
+    // The same in its three steps, for a look at the plug-in's run alone.
+    void send (const std::vector<HostMessage>& messages);
+    void process();
+    std::vector<PatchSet> received();
+
     // The host's side of the plug-in's state: a preset of the world, or the
     // state as a project saves and reopens it.
     struct SavedState;
