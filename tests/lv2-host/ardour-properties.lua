@@ -1,6 +1,7 @@
 -- Inserts the LV2 in a headless Ardour session (ardour7-lua) and checks what
 -- Ardour makes of it: its class, and the 13 parameters as plug-in properties
--- (automation type 8) under their URIs, the five switches as toggles. Run with
+-- (automation type 8) under their URIs, the five switches as toggles, when
+-- inserted and again when the saved session is reopened. Run with
 -- LV2_PATH holding the bundle's folder and VELLORAN_SESSIONS a folder for the
 -- session. Prints "Ardour check passed" when every check holds.
 
@@ -30,27 +31,45 @@ local plugin = ARDOUR.LuaAPI.new_plugin (session, uri, ARDOUR.PluginType.LV2, ""
 assert (not plugin:isnil (), "Ardour does not load " .. uri)
 track:add_processor_by_index (plugin, 0, nil, true)
 
-local automatable = plugin:to_automatable ()
-local properties = {}
-for parameter in automatable:all_automatable_params ():iter () do
-    if parameter:type () == pluginPropertyAutomation then
-        table.insert (properties, automatable:automation_control (parameter, false))
+-- The plug-in's properties as Ardour's controls, in Ardour's order.
+local function propertiesOf (processor)
+    local automatable = processor:to_automatable ()
+    local controls = {}
+    for parameter in automatable:all_automatable_params ():iter () do
+        if parameter:type () == pluginPropertyAutomation then
+            table.insert (controls, automatable:automation_control (parameter, false))
+        end
     end
+    return controls
 end
 
-expect (#properties == #ids, #ids .. " plug-in properties, not " .. #properties)
-local shown = "Ardour shows:"
-for index, id in ipairs (ids) do
-    local control = properties[index]
-    if control then
-        local name = "property-" .. uri .. ":" .. id
-        expect (control:name () == name, "property " .. index .. " is " .. name .. ", not " .. control:name ())
-        expect (control:desc ().toggled == (switches[id] == true), id .. (switches[id] and " is a toggle" or " is no toggle"))
-        shown = shown .. string.format (" %s %.3f", id, control:get_value ())
+local function checkProperties (properties, when)
+    expect (#properties == #ids, when .. ": " .. #ids .. " plug-in properties, not " .. #properties)
+    local shown = when .. ", Ardour shows:"
+    for index, id in ipairs (ids) do
+        local control = properties[index]
+        if control then
+            local name = "property-" .. uri .. ":" .. id
+            expect (control:name () == name, when .. ": property " .. index .. " is " .. name .. ", not " .. control:name ())
+            expect (control:desc ().toggled == (switches[id] == true), when .. ": " .. id .. (switches[id] and " is a toggle" or " is no toggle"))
+            shown = shown .. string.format (" %s %.3f", id, control:get_value ())
+        end
     end
+    -- Ardour 7 puts no value the plug-in announces into these controls.
+    print (shown)
 end
--- Ardour 7 puts no value the plug-in announces into these controls.
-print (shown)
+
+checkProperties (propertiesOf (plugin), "inserted")
+
+-- Saved and reopened, as a user's session.
+local folder, name = session:path (), session:name ()
+session:save_state ("", false, false, false, false, false)
+close_session ()
+session = load_session (folder, name)
+assert (session, "the session does not reopen")
+local reopened = session:route_by_name ("Velloran"):nth_plugin (0)
+assert (not reopened:isnil (), "the reopened session has no Velloran")
+checkProperties (propertiesOf (reopened), "reopened")
 
 close_session ()
 if failures == 0 then
