@@ -26,6 +26,9 @@ packages=(
   # the Windows build: MinGW-w64 (POSIX threads), zlib for MinGW, the stb image
   # decoders, and Wine to test it
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev wine wine64
+  # patching a copy of JUCE's LV2 wrapper at build time; the LV2 test host
+  # (lilv) and headless Ardour (ardour7-lua) for the LV2 checks
+  patch liblilv-dev lv2-dev ardour
   # making and checking the packages
   dpkg-dev lintian lilv-utils zip unzip
   # drawing docs/architecture.svg (scripts/make-architecture-diagram.sh)

@@ -13,12 +13,25 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+// The component with this id, at any depth below the parent.
+const juce::Component* findDeep (const juce::Component& parent, const char* controlId)
+{
+    for (const auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == controlId)
+            return child;
+        if (const auto* found = findDeep (*child, controlId))
+            return found;
+    }
+    return nullptr;
+}
+
 // Where a control of the plug-in's editor sits on the screen, from the
 // same editor built in this process.
 juce::Point<int> centreOnScreen (const HostWindow& window, const VelloranAudioProcessorEditor& layout, const char* controlId)
 {
-    const auto* control = layout.findChildWithID (controlId);
-    return window.getScreenPosition() + (control != nullptr ? control->getBoundsInParent().getCentre() : juce::Point<int>());
+    const auto* control = findDeep (layout, controlId);
+    return window.getScreenPosition() + (control != nullptr ? layout.getLocalPoint (control, control->getLocalBounds().getCentre()) : juce::Point<int>());
 }
 
 // The tube click steps to the next voicing; the host's program follows.
@@ -85,17 +98,30 @@ void checkHostKeepsItsKeys (Format format, const juce::Array<juce::AudioProcesso
     log.expect (readBack (parameters) == before, "and change no parameter of the plug-in");
 }
 
+// The host's values, read while it plays: an LV2 announces the changes it
+// makes itself with the output of its next block.
+std::function<std::vector<float>()> hostValuesWhilePlaying (juce::AudioProcessor& hosted, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    return [&hosted, &parameters]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        block.clear();
+        juce::MidiBuffer midi;
+        hosted.processBlock (block, midi);
+        return readBack (parameters);
+    };
+}
+
 // After a click in the plug-in's window, Ctrl+Z undoes what the click did and
-// Ctrl+Shift+Z and Ctrl+Y redo it, as the host sees. (JUCE 7's LV2 hosting does not
-// read back changes a plug-in's own window makes, so only the VST3 shows them.)
-void checkUndoKeysInThePluginWindow (const juce::Array<juce::AudioProcessorParameter*>& parameters, const HostWindow& window,
+// Ctrl+Shift+Z and Ctrl+Y redo it, as the host sees.
+void checkUndoKeysInThePluginWindow (const std::function<std::vector<float>()>& hostValues, const HostWindow& window,
                                      const VelloranAudioProcessorEditor& layout, UserInput& user, CheckLog& log)
 {
-    const auto before = readBack (parameters);
+    const auto before = hostValues();
     user.click (centreOnScreen (window, layout, "clearButton"));
-    if (! log.expect (pumpMessagesUntil ([&] { return readBack (parameters) != before; }), "a click on Clear reaches the host's parameters"))
+    if (! log.expect (pumpMessagesUntil ([&] { return hostValues() != before; }), "a click on Clear reaches the host's parameters"))
         return;
-    const auto cleared = readBack (parameters);
+    const auto cleared = hostValues();
 
     const std::pair<UserInput::Key, const char*> steps[] = { { UserInput::Key::undo, "Ctrl+Z undoes Clear" },
                                                              { UserInput::Key::redo, "Ctrl+Shift+Z redoes it" },
@@ -107,8 +133,26 @@ void checkUndoKeysInThePluginWindow (const juce::Array<juce::AudioProcessorParam
         undone = ! undone;
         user.press (key);
         const auto& expected = undone ? before : cleared;
-        log.expect (pumpMessagesUntil ([&] { return readBack (parameters) == expected; }), juce::String ("in the plug-in's window, ") + what);
+        log.expect (pumpMessagesUntil ([&] { return hostValues() == expected; }), juce::String ("in the plug-in's window, ") + what);
     }
+}
+
+// A/B in the plug-in's window: what each setting plays reaches the host.
+void checkComparisonReachesTheHost (const std::function<std::vector<float>()>& hostValues, const HostWindow& window, const VelloranAudioProcessorEditor& layout,
+                                    UserInput& user, CheckLog& log)
+{
+    const auto onA = hostValues();
+    user.click (centreOnScreen (window, layout, "slotBButton"));
+    pumpMessagesFor (250);
+    user.click (centreOnScreen (window, layout, "evenOnlyButton"));
+    if (! log.expect (pumpMessagesUntil ([&] { return hostValues() != onA; }), "on B, a click on Even Only reaches the host's parameters"))
+        return;
+    const auto onB = hostValues();
+
+    user.click (centreOnScreen (window, layout, "slotAButton"));
+    log.expect (pumpMessagesUntil ([&] { return hostValues() == onA; }), "a click on A brings back A's values to the host");
+    user.click (centreOnScreen (window, layout, "slotBButton"));
+    log.expect (pumpMessagesUntil ([&] { return hostValues() == onB; }), "a click on B brings back B's values to the host");
 }
 }
 
@@ -136,8 +180,9 @@ void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, Check
 
     checkHostHearsTheProgram (format, hosted, window, layout, user, log);
     checkSpaceAfterClicks (parameters, window, layout, user, log);
-    if (format == Format::vst3)
-        checkUndoKeysInThePluginWindow (parameters, window, layout, user, log);
+    const auto hostValues = hostValuesWhilePlaying (hosted, parameters);
+    checkUndoKeysInThePluginWindow (hostValues, window, layout, user, log);
+    checkComparisonReachesTheHost (hostValues, window, layout, user, log);
     checkHostKeepsItsKeys (format, parameters, window, user, log);
 
     window.removeChildComponent (editor.get());

@@ -32,6 +32,7 @@ void checkLv2Turtle (const juce::File& bundle, const juce::String& uri, CheckLog
     log.expect (manifest.contains ("<" + uri + ">\n\ta lv2:Plugin"), "manifest.ttl names the plug-in " + uri);
     log.expect (dsp.contains ("<" + uri + ">\n"), "dsp.ttl describes " + uri);
     log.expect (dsp.contains ("doap:name \"Velloran\""), "dsp.ttl names it Velloran");
+    log.expect (dsp.contains ("\ta lv2:Plugin , lv2:DistortionPlugin ;\n"), "dsp.ttl classes it lv2:DistortionPlugin");
 
     VelloranAudioProcessor reference;
     const auto& parameters = reference.getParameters();
@@ -51,6 +52,9 @@ void checkLv2Turtle (const juce::File& bundle, const juce::String& uri, CheckLog
         log.expect (block.contains ("rdfs:label \"" + ranged->getName (100) + "\""), subject + " is labelled " + ranged->getName (100));
         log.expect (block.contains ("lv2:minimum " + numberText (range.start)) && block.contains ("lv2:maximum " + numberText (range.end)),
                     subject + " spans " + numberText (range.start) + " to " + numberText (range.end));
+        // Hosts make a switch of a property whose range is atom:Bool.
+        const auto type = ranged->isBoolean() ? "atom:Bool" : "atom:Float";
+        log.expect (block.contains (juce::String ("rdfs:range ") + type + " ;"), subject + " ranges over " + type);
         const auto position = dsp.indexOf ("\n" + subject + "\n");
         log.expect (position > previous, subject + " in index order");
         previous = position;
