@@ -1,13 +1,11 @@
 #include "dsp/VelloranEngine.h"
 
-#include <algorithm>
-
 namespace velloran::dsp
 {
 namespace
 {
-// drive, h2, h3, h4, h5, mix, output dB, warmth, tube EQ; every voicing has
-// auto-gain, 4x and anti-IMD on, power on and 0 dB output.
+// drive, h2, h3, h4, h5, mix, warmth, tube EQ; every voicing has auto-gain,
+// 4x and anti-IMD on, power on and 0 dB output.
 TubeParameters voicing (float drive, float h2, float h3, float h4, float h5, float mix, float warmth, bool tubeEq)
 {
     TubeParameters p;
@@ -26,18 +24,7 @@ TubeParameters voicing (float drive, float h2, float h3, float h4, float h5, flo
     p.antiImd = true;
     return p;
 }
-
-double clampUnit (double v)
-{
-    return std::clamp (v, 0.0, 1.0);
-}
-
-// Like std::clamp, but NaN (which compares false with everything) becomes the lower bound.
-float clampField (float v, float lower, float upper)
-{
-    return v >= lower ? std::min (v, upper) : lower;
-}
-}
+} // namespace
 
 const std::vector<TubePreset>& VelloranEngine::getFactoryPresets()
 {
@@ -58,24 +45,6 @@ const std::vector<TubePreset>& VelloranEngine::getFactoryPresets()
           voicing (0.24f, 0.40f, 0.35f, 0.05f, 0.05f, 0.90f, 0.15f, true) },
     };
     return presets;
-}
-
-void VelloranEngine::computeHarmonicWeights (const TubeParameters& parameters, double& w2, double& w3, double& w4, double& w5)
-{
-    const double drive = clampUnit (static_cast<double> (parameters.drive));
-    const double g = drive * drive;
-    w2 = static_cast<double> (parameters.h2) * g * orderWeights[0];
-    w3 = static_cast<double> (parameters.h3) * g * orderWeights[1];
-    w4 = static_cast<double> (parameters.h4) * g * orderWeights[2];
-    w5 = static_cast<double> (parameters.h5) * g * orderWeights[3];
-}
-
-void VelloranEngine::setParameters (const TubeParameters& parameters)
-{
-    params = parameters;
-    for (float* unitField : { &params.drive, &params.h2, &params.h3, &params.h4, &params.h5, &params.mix, &params.warmth })
-        *unitField = clampField (*unitField, 0.0f, 1.0f);
-    params.outputGainDb = clampField (params.outputGainDb, -12.0f, 12.0f);
 }
 
 } // namespace velloran::dsp

@@ -4,8 +4,7 @@ namespace velloran::dsp
 {
 
 // The engine's whole parameter record. The defaults are the first factory
-// voicing ("300B - Single-Ended Triode"); the field order matters because the
-// voicing table stores whole records.
+// voicing ("300B - Single-Ended Triode").
 struct TubeParameters
 {
     float drive = 0.38f;
