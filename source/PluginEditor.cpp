@@ -13,13 +13,15 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     setLookAndFeel (&tubeLookAndFeel);
 
     setUpControls();
+    addChildComponent (menuScale);
 
     chassisGlow = { juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f),
                     tubeGlow::glowColour (tubeVisual.oddBalance) };
     // A new window opens at the size this user last chose, and takes any size from
     // 75 % to 200 % of the design with its aspect ratio fixed. (The size comes first:
     // setting the limits constrains the bounds the editor has at that moment.)
-    const auto size = sizeForPercent (sizeSetting.load());
+    // Never larger than the screen, which may be smaller than the one the size was chosen on.
+    const auto size = sizeForPercent (percentFitting (sizeSetting.load(), workArea()));
     setSize (size.x, size.y);
     setResizable (true, true);
     setResizeLimits (sizeForPercent (EditorSizeSetting::minPercent).x, sizeForPercent (EditorSizeSetting::minPercent).y,
@@ -103,7 +105,7 @@ juce::PopupMenu VelloranAudioProcessorEditor::createSizeMenu()
 
 void VelloranAudioProcessorEditor::showSizeMenu()
 {
-    createSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+    createSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuScale).withMousePosition());
 }
 
 //==============================================================================

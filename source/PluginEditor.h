@@ -50,9 +50,15 @@ public:
     int getSizePercent() const noexcept;
     float getScale() const noexcept;
 
-    // What picking a size in the size menu does: resize (limited to 75 .. 200 %),
-    // remembered for this user's next window.
+    // What picking a size in the size menu does: resize (limited to 75 .. 200 %,
+    // and to what fits the screen), remembered for this user's next window.
     void setSizePercent (int percent);
+
+    // The largest size, at most `percent`, whose window fits the work area (the
+    // screen less its panels) with room for a title bar, a frame and a host's bar
+    // above the editor; never below 75 %. No limit without a work area.
+    static int percentFitting (int percent, juce::Rectangle<int> workArea);
+    static constexpr int windowChromeWidth = 16, windowChromeHeight = 80;
 
     // What picking voicing `index` in the selector does (the tube click steps
     // to the next one the same way): applied, shown, and the host told.
@@ -165,6 +171,9 @@ private:
                               } };
 
     EditorSizeSetting sizeSetting;
+    // Never shown: it carries the window's scale, so that a menu opened on the
+    // chassis (which is not scaled itself) is drawn at the window's size.
+    juce::Component menuScale;
 
     // Set-up of the controls (PluginEditorControls.cpp), their layout
     // (PluginEditorLayout.cpp) and the chassis' painting (PluginEditorPaint.cpp).
@@ -175,6 +184,7 @@ private:
     void showReadouts (const dsp::TubeParameters& settings);
     void layOutControls();
     void showSizeMenu();
+    juce::Rectangle<int> workArea() const;
     static juce::Point<int> sizeForPercent (int percent);
     juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;         // every window pixel the area touches
     juce::Rectangle<int> insideInWindow (juce::Rectangle<float> logical) const; // the window pixels wholly inside it
