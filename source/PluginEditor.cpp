@@ -49,10 +49,42 @@ void VelloranAudioProcessorEditor::chooseProgram (int index)
 void VelloranAudioProcessorEditor::showWhatPlays()
 {
     shownUserPreset = audioProcessor.getUserPresetPlaying();
+    const auto preset = shownUserPreset.isNotEmpty() ? presetMenu.getStore().find (shownUserPreset) : std::nullopt;
+    shownUserPresetFile = preset ? preset->file : juce::File();
     if (shownUserPreset.isNotEmpty())
         presetBox.setText (shownUserPreset, juce::dontSendNotification);
     else
         presetBox.setSelectedId (shownProgram + 1, juce::dontSendNotification);
+    showWhetherModified();
+}
+
+void VelloranAudioProcessorEditor::showWhetherModified()
+{
+    const bool modified = modifiedMark.differs (shownProgram, shownUserPresetFile);
+    if (modified != presetBox.modified)
+    {
+        presetBox.modified = modified;
+        presetBox.repaint();
+    }
+}
+
+// The mark right after the name (the name may have been fitted to the box).
+void VelloranAudioProcessorEditor::PresetBox::paintOverChildren (juce::Graphics& g)
+{
+    if (! modified)
+        return;
+    for (auto* child : getChildren())
+        if (auto* nameLabel = dynamic_cast<juce::Label*> (child))
+        {
+            const auto font = nameLabel->getFont();
+            const auto area = nameLabel->getBorderSize().subtractedFrom (nameLabel->getBounds()).toFloat();
+            const auto markWidth = font.getStringWidthFloat (ModifiedMark::mark) + 2.0f;
+            const auto x = juce::jmin (area.getX() + font.getStringWidthFloat (getText()) + 1.0f, area.getRight());
+            g.setColour (nameLabel->findColour (juce::Label::textColourId));
+            g.setFont (font);
+            g.drawText (ModifiedMark::mark, juce::Rectangle<float> (x, area.getY(), markWidth, area.getHeight()), juce::Justification::centredLeft, false);
+            return;
+        }
 }
 
 void VelloranAudioProcessorEditor::PresetBox::showPopup()
@@ -123,6 +155,10 @@ void VelloranAudioProcessorEditor::timerCallback()
         shownProgram = program;
         showWhatPlays();
         tubeVisual.setTubeIndex (program);
+    }
+    else
+    {
+        showWhetherModified();
     }
 
     showReadouts (p);

@@ -6,6 +6,7 @@
 #include "ui/EditorSizeSetting.h"
 #include "ui/HistoryKeys.h"
 #include "ui/MeterBallistics.h"
+#include "ui/ModifiedMark.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
 #include "ui/TubeLookAndFeel.h"
@@ -84,6 +85,10 @@ public:
     // The voicing selector's menu, for tests as for a user's click.
     PresetMenu& getPresetMenu() noexcept { return presetMenu; }
 
+    // Whether the selector marks what it shows as edited since it was loaded
+    // (see ModifiedMark); it follows on the timer's tick.
+    bool isMarkedModified() const noexcept { return presetBox.modified; }
+
     // The menu a right-click on the header opens: the window sizes, then the
     // product's name and version.
     juce::PopupMenu createSizeMenu();
@@ -100,7 +105,9 @@ private:
     struct PresetBox : juce::ComboBox
     {
         std::function<void (juce::PopupMenu&)> fillMenu;
+        bool modified = false; // drawn as a mark after the name
         void showPopup() override;
+        void paintOverChildren (juce::Graphics& g) override;
     };
     PresetBox presetBox;
     PresetMenu presetMenu { audioProcessor, presetBox, [this] (int index) { chooseProgram (index); } };
@@ -113,6 +120,9 @@ private:
     TubeVisualComponent tubeVisual;
     int shownProgram = -1;
     juce::String shownUserPreset; // the user preset the selector shows, or empty
+    juce::File shownUserPresetFile;
+    ModifiedMark modifiedMark { audioProcessor, audioProcessor.getParameterTree() };
+    void showWhetherModified();
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 
     juce::Slider h2Slider, h3Slider, h4Slider, h5Slider;
