@@ -68,10 +68,9 @@ public:
 
     // A read-only field that shows the whole text (wrapped where it must be), to
     // copy it from.
-    void addCopyableText (const juce::String& name, const juce::String& content)
+    void addCopyableText (const juce::String& id, const juce::String& content)
     {
-        copyable.setName (name);
-        copyable.setComponentID (name);
+        copyable.setComponentID (id); // no name: the dialog would write it above the field
         copyable.setMultiLine (true, true);
         copyable.setReadOnly (true);
         copyable.setFont (getLookAndFeel().getAlertWindowMessageFont());
