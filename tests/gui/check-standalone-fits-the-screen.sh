@@ -39,16 +39,18 @@ while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id:/ { prin
     frame=$parent
 done
 geometry() { xwininfo -id "$frame" | awk -v key="$1" -F: '$1 ~ "^ *" key "$" { gsub(/ /, "", $2); print $2 }'; }
-x=$(geometry 'Absolute upper-left X')
-y=$(geometry 'Absolute upper-left Y')
-width=$(geometry 'Width')
-height=$(geometry 'Height')
-echo "Standalone window: ${width} x ${height} at ${x},${y} on a ${screen_width} x ${screen_height} screen"
-
-if ((x < 0 || y < 0 || x + width > screen_width || y + height > screen_height)); then
-    echo "the window is not wholly on the screen" >&2
-    exit 1
-fi
+check_on_screen() {
+    x=$(geometry 'Absolute upper-left X')
+    y=$(geometry 'Absolute upper-left Y')
+    width=$(geometry 'Width')
+    height=$(geometry 'Height')
+    echo "Standalone window ($1): ${width} x ${height} at ${x},${y} on a ${screen_width} x ${screen_height} screen"
+    if ((x < 0 || y < 0 || x + width > screen_width || y + height > screen_height)); then
+        echo "the window is not wholly on the screen" >&2
+        exit 1
+    fi
+}
+check_on_screen "as it opens"
 
 # The editor: the bounds of its chassis colour (as in the 2x check), no wider than
 # the window and larger than at 100 %.
@@ -57,5 +59,29 @@ read -r editor_width editor_height < <(convert "$output" -fuzz 3% -fill white -o
 echo "editor on screen: ${editor_width} x ${editor_height}"
 if ((editor_width <= 860 || editor_width > width)); then
     echo "the editor is not at the largest size that fits" >&2
+    exit 1
+fi
+
+# The choice stays for a larger screen.
+if ! grep -q 'val="200"' "$settings/Velloran.settings"; then
+    echo "the size chosen was not kept:" >&2
+    cat "$settings/Velloran.settings" >&2
+    exit 1
+fi
+
+# Picking 200 % from the size menu (a right-click on the header; the last size is
+# the item above the version) keeps the window on the screen too.
+read -r _ _ ex ey < <(convert "$output" -fuzz 3% -fill white -opaque '#141318' -fill black +opaque white \
+    -morphology Open Square:4 -trim -format '%w %h %[fx:page.x] %[fx:page.y]\n' info: 2>/dev/null)
+xdotool mousemove --sync $((ex + 300)) $((ey + 15)) click 3
+sleep 0.8
+xdotool key --clearmodifiers Up Return
+sleep 1
+check_on_screen "after 200 % was picked"
+# What the window got is what is kept now (and that the pick reached the editor).
+sleep 1 # the settings file is written shortly after a change
+if grep -q 'val="200"' "$settings/Velloran.settings"; then
+    echo "picking 200 % did not resize the window to what fits:" >&2
+    cat "$settings/Velloran.settings" >&2
     exit 1
 fi
