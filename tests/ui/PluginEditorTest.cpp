@@ -557,9 +557,14 @@ TEST_F (EditorFixture, MarksSettingsEditedSinceTheyWereLoaded)
     setParameter (processor, "drive", 0.9f);
     tick();
     saveArtefact (render (*editor, 860, 568).getClippedImage ({ 360, 10, 240, 42 }), "selector-modified");
+    processor.setCurrentProgram (6); // the longest name
+    setParameter (processor, "drive", 0.9f);
+    tick();
+    EXPECT_TRUE (editor->isMarkedModified());
+    saveArtefact (render (*editor, 860, 568).getClippedImage ({ 360, 10, 240, 42 }), "selector-modified-long-name");
     editor->chooseProgram (2);
     tick();
-    EXPECT_FALSE (editor->isMarkedModified()) << "the voicing chosen again";
+    EXPECT_FALSE (editor->isMarkedModified()) << "the voicing chosen";
     EXPECT_NEAR (value ("drive"), drive, 1e-6f);
 
     setParameter (processor, "h2", 0.2f);
