@@ -60,7 +60,8 @@ void VelloranAudioProcessorEditor::showWhatPlays()
 
 void VelloranAudioProcessorEditor::showWhetherModified()
 {
-    const bool modified = modifiedMark.differs (shownProgram, shownUserPresetFile);
+    // A user preset gone from the folder is never marked: what it held is unknown.
+    const bool modified = shownUserPreset.isEmpty() ? modifiedMark.differsFromVoicing (shownProgram) : modifiedMark.differsFromPreset (shownUserPresetFile);
     if (modified != presetBox.modified)
     {
         presetBox.modified = modified;

@@ -18,18 +18,18 @@ ModifiedMark::ModifiedMark (juce::AudioProcessor& processorToUse, juce::AudioPro
 {
 }
 
-bool ModifiedMark::differs (int program, const juce::File& presetFile)
+bool ModifiedMark::differsFromVoicing (int program)
 {
-    if (presetFile != juce::File())
-    {
-        const auto values = presetValues (presetFile);
-        return values.has_value() && differsFrom (*values, { Parameter::power });
-    }
-
     const auto& voicings = dsp::VelloranEngine::getFactoryPresets();
     if (program < 0 || program >= (int) voicings.size())
         return false;
     return differsFrom (parameterValuesOf (voicings[(size_t) program].parameters), { Parameter::power, Parameter::antiImd });
+}
+
+bool ModifiedMark::differsFromPreset (const juce::File& presetFile)
+{
+    const auto values = presetValues (presetFile);
+    return values.has_value() && differsFrom (*values, { Parameter::power });
 }
 
 // As the processor loads it: the file's values, and the current ones for any it lacks.

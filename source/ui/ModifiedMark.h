@@ -22,9 +22,10 @@ public:
 
     explicit ModifiedMark (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
 
-    // `presetFile` is the user preset that plays, or none when the voicing
-    // `program` plays. A preset whose file cannot be read is never marked.
-    bool differs (int program, const juce::File& presetFile);
+    // Against the voicing `program`, and against the user preset in `presetFile`
+    // (never, when the file cannot be read).
+    bool differsFromVoicing (int program);
+    bool differsFromPreset (const juce::File& presetFile);
 
 private:
     juce::AudioProcessor& processor;

@@ -554,6 +554,17 @@ TEST_F (EditorFixture, MarksSettingsEditedSinceTheyWereLoaded)
     };
     checkEdits (false);
 
+    // An edit of the user's (a gesture), undone.
+    auto* h3 = processor.getParameterTree().getParameter ("h3");
+    h3->beginChangeGesture();
+    h3->setValueNotifyingHost (0.9f);
+    h3->endChangeGesture();
+    tick();
+    EXPECT_TRUE (editor->isMarkedModified());
+    processor.undo();
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified()) << "undone";
+
     setParameter (processor, "drive", 0.9f);
     tick();
     saveArtefact (render (*editor, 860, 568).getClippedImage ({ 360, 10, 240, 42 }), "selector-modified");
@@ -581,6 +592,11 @@ TEST_F (EditorFixture, MarksSettingsEditedSinceTheyWereLoaded)
     ASSERT_EQ (store.save ("Thin", processor.createPresetText(), UserPresetStore::Existing::replace), UserPresetStore::Outcome::done);
     tick();
     EXPECT_FALSE (editor->isMarkedModified()) << "the preset replaced holds what plays";
+
+    store.find ("Thin")->file.deleteFile();
+    setParameter (processor, "h2", 0.1f);
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified()) << "what a preset gone from the folder held is unknown";
 }
 
 } // namespace
