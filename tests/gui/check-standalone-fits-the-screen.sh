@@ -52,12 +52,14 @@ check_on_screen() {
 }
 check_on_screen "as it opens"
 
-# The editor: the bounds of its chassis colour (as in the 2x check), no wider than
-# the window and larger than at 100 %.
+# The editor: the bounds of its chassis colour (as in the 2x check), at 144 %, the
+# largest size whose window (with 16 x 80 pixels for a title bar, a frame and a
+# host's bar) fits 1400 x 900: 1238 x 818.
+expected_width=1238
 read -r editor_width editor_height < <(convert "$output" -fuzz 3% -fill white -opaque '#141318' -fill black +opaque white \
     -morphology Open Square:4 -trim -format '%w %h\n' info: 2>/dev/null)
-echo "editor on screen: ${editor_width} x ${editor_height}"
-if ((editor_width <= 860 || editor_width > width)); then
+echo "editor on screen: ${editor_width} x ${editor_height} (expected ${expected_width} wide)"
+if ((editor_width < expected_width - 4 || editor_width > expected_width + 4)); then
     echo "the editor is not at the largest size that fits" >&2
     exit 1
 fi
