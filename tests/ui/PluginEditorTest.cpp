@@ -517,6 +517,19 @@ TEST_F (EditorFixture, SizeMenuOffersEverySizeAndShowsTheVersion)
     EXPECT_EQ (disabled, juce::String ("Velloran " VELLORAN_VERSION)) << "the version is shown, not a command";
 }
 
+// A window never opens larger than the screen's work area (with room for a title
+// bar, a frame and a host's bar), and never below 75 %.
+TEST (EditorSize, FitsTheWorkArea)
+{
+    const std::tuple<int, juce::Rectangle<int>, int> cases[] = {
+        { 200, { 0, 0, 1400, 900 }, 144 },     { 150, { 0, 0, 1400, 900 }, 144 }, { 100, { 0, 0, 1400, 900 }, 100 },
+        { 200, { 0, 0, 2560, 1440 }, 200 },    { 200, { 0, 0, 1280, 720 }, 112 }, { 200, { 0, 0, 800, 600 }, 91 },
+        { 200, { 1920, 30, 1400, 870 }, 139 }, { 200, { 0, 0, 640, 480 }, 75 },   { 125, {}, 125 },
+    };
+    for (auto [percent, area, expected] : cases)
+        EXPECT_EQ (VelloranAudioProcessorEditor::percentFitting (percent, area), expected) << percent << " % on " << area.toString();
+}
+
 // Edited settings are marked in the selector ("KT88 - Push-Pull Tetrode*"), for a
 // voicing (POWER and Anti-IMD aside, which a voicing leaves as they are) and for
 // a user preset; the mark goes when the values are back. The selector's text
