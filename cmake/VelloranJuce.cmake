@@ -43,6 +43,7 @@ set(VELLORAN_EDITOR_SOURCES
     ui/FrequencyAnalyser.cpp
     ui/HistoryKeys.cpp
     ui/PixelLayers.cpp
+    ui/ModifiedMark.cpp
     ui/PresetMenu.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp)

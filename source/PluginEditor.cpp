@@ -13,13 +13,15 @@ VelloranAudioProcessorEditor::VelloranAudioProcessorEditor (VelloranAudioProcess
     setLookAndFeel (&tubeLookAndFeel);
 
     setUpControls();
+    addChildComponent (menuScale);
 
     chassisGlow = { juce::jmin (tubeGlow::flickeredBrightness (tubeVisual.brightness, tubeVisual.animationPhase), 1.0f),
                     tubeGlow::glowColour (tubeVisual.oddBalance) };
     // A new window opens at the size this user last chose, and takes any size from
     // 75 % to 200 % of the design with its aspect ratio fixed. (The size comes first:
     // setting the limits constrains the bounds the editor has at that moment.)
-    const auto size = sizeForPercent (sizeSetting.load());
+    // Never larger than the screen, which may be smaller than the one the size was chosen on.
+    const auto size = sizeForPercent (percentFitting (sizeSetting.load(), workArea()));
     setSize (size.x, size.y);
     setResizable (true, true);
     setResizeLimits (sizeForPercent (EditorSizeSetting::minPercent).x, sizeForPercent (EditorSizeSetting::minPercent).y,
@@ -47,10 +49,43 @@ void VelloranAudioProcessorEditor::chooseProgram (int index)
 void VelloranAudioProcessorEditor::showWhatPlays()
 {
     shownUserPreset = audioProcessor.getUserPresetPlaying();
+    const auto preset = shownUserPreset.isNotEmpty() ? presetMenu.getStore().find (shownUserPreset) : std::nullopt;
+    shownUserPresetFile = preset ? preset->file : juce::File();
     if (shownUserPreset.isNotEmpty())
         presetBox.setText (shownUserPreset, juce::dontSendNotification);
     else
         presetBox.setSelectedId (shownProgram + 1, juce::dontSendNotification);
+    showWhetherModified();
+}
+
+void VelloranAudioProcessorEditor::showWhetherModified()
+{
+    // A user preset gone from the folder is never marked: what it held is unknown.
+    const bool modified = shownUserPreset.isEmpty() ? modifiedMark.differsFromVoicing (shownProgram) : modifiedMark.differsFromPreset (shownUserPresetFile);
+    if (modified != presetBox.modified)
+    {
+        presetBox.modified = modified;
+        presetBox.repaint();
+    }
+}
+
+// The mark right after the name (the name may have been fitted to the box).
+void VelloranAudioProcessorEditor::PresetBox::paintOverChildren (juce::Graphics& g)
+{
+    if (! modified)
+        return;
+    for (auto* child : getChildren())
+        if (auto* nameLabel = dynamic_cast<juce::Label*> (child))
+        {
+            const auto font = nameLabel->getFont();
+            const auto area = nameLabel->getBorderSize().subtractedFrom (nameLabel->getBounds()).toFloat();
+            const auto markWidth = font.getStringWidthFloat (ModifiedMark::mark) + 2.0f;
+            const auto x = juce::jmin (area.getX() + font.getStringWidthFloat (getText()) + 1.0f, area.getRight());
+            g.setColour (nameLabel->findColour (juce::Label::textColourId));
+            g.setFont (font);
+            g.drawText (ModifiedMark::mark, juce::Rectangle<float> (x, area.getY(), markWidth, area.getHeight()), juce::Justification::centredLeft, false);
+            return;
+        }
 }
 
 void VelloranAudioProcessorEditor::PresetBox::showPopup()
@@ -103,7 +138,7 @@ juce::PopupMenu VelloranAudioProcessorEditor::createSizeMenu()
 
 void VelloranAudioProcessorEditor::showSizeMenu()
 {
-    createSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+    createSizeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuScale).withMousePosition());
 }
 
 //==============================================================================
@@ -121,6 +156,10 @@ void VelloranAudioProcessorEditor::timerCallback()
         shownProgram = program;
         showWhatPlays();
         tubeVisual.setTubeIndex (program);
+    }
+    else
+    {
+        showWhetherModified();
     }
 
     showReadouts (p);

@@ -6,6 +6,7 @@
 #include "ui/EditorSizeSetting.h"
 #include "ui/HistoryKeys.h"
 #include "ui/MeterBallistics.h"
+#include "ui/ModifiedMark.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
 #include "ui/TubeLookAndFeel.h"
@@ -50,9 +51,15 @@ public:
     int getSizePercent() const noexcept;
     float getScale() const noexcept;
 
-    // What picking a size in the size menu does: resize (limited to 75 .. 200 %),
-    // remembered for this user's next window.
+    // What picking a size in the size menu does: resize (limited to 75 .. 200 %,
+    // and to what fits the screen), remembered for this user's next window.
     void setSizePercent (int percent);
+
+    // The largest size, at most `percent`, whose window fits the work area (the
+    // screen less its panels) with room for a title bar, a frame and a host's bar
+    // above the editor; never below 75 %. No limit without a work area.
+    static int percentFitting (int percent, juce::Rectangle<int> workArea);
+    static constexpr int windowChromeWidth = 16, windowChromeHeight = 80;
 
     // What picking voicing `index` in the selector does (the tube click steps
     // to the next one the same way): applied, shown, and the host told.
@@ -78,6 +85,10 @@ public:
     // The voicing selector's menu, for tests as for a user's click.
     PresetMenu& getPresetMenu() noexcept { return presetMenu; }
 
+    // Whether the selector marks what it shows as edited since it was loaded
+    // (see ModifiedMark); it follows on the timer's tick.
+    bool isMarkedModified() const noexcept { return presetBox.modified; }
+
     // The menu a right-click on the header opens: the window sizes, then the
     // product's name and version.
     juce::PopupMenu createSizeMenu();
@@ -94,7 +105,9 @@ private:
     struct PresetBox : juce::ComboBox
     {
         std::function<void (juce::PopupMenu&)> fillMenu;
+        bool modified = false; // drawn as a mark after the name
         void showPopup() override;
+        void paintOverChildren (juce::Graphics& g) override;
     };
     PresetBox presetBox;
     PresetMenu presetMenu { audioProcessor, presetBox, [this] (int index) { chooseProgram (index); } };
@@ -107,6 +120,9 @@ private:
     TubeVisualComponent tubeVisual;
     int shownProgram = -1;
     juce::String shownUserPreset; // the user preset the selector shows, or empty
+    juce::File shownUserPresetFile;
+    ModifiedMark modifiedMark { audioProcessor, audioProcessor.getParameterTree() };
+    void showWhetherModified();
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 
     juce::Slider h2Slider, h3Slider, h4Slider, h5Slider;
@@ -165,6 +181,9 @@ private:
                               } };
 
     EditorSizeSetting sizeSetting;
+    // Never shown: it carries the window's scale, so that a menu opened on the
+    // chassis (which is not scaled itself) is drawn at the window's size.
+    juce::Component menuScale;
 
     // Set-up of the controls (PluginEditorControls.cpp), their layout
     // (PluginEditorLayout.cpp) and the chassis' painting (PluginEditorPaint.cpp).
@@ -175,6 +194,7 @@ private:
     void showReadouts (const dsp::TubeParameters& settings);
     void layOutControls();
     void showSizeMenu();
+    juce::Rectangle<int> workArea() const;
     static juce::Point<int> sizeForPercent (int percent);
     juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;         // every window pixel the area touches
     juce::Rectangle<int> insideInWindow (juce::Rectangle<float> logical) const; // the window pixels wholly inside it

@@ -23,9 +23,34 @@ int VelloranAudioProcessorEditor::getSizePercent() const noexcept
 
 void VelloranAudioProcessorEditor::setSizePercent (int percent)
 {
-    const auto size = sizeForPercent (juce::jlimit (EditorSizeSetting::minPercent, EditorSizeSetting::maxPercent, percent));
+    const auto size = sizeForPercent (percentFitting (juce::jlimit (EditorSizeSetting::minPercent, EditorSizeSetting::maxPercent, percent), workArea()));
     setSize (size.x, size.y);
     sizeSetting.store (getSizePercent());
+}
+
+int VelloranAudioProcessorEditor::percentFitting (int percent, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return percent;
+    const auto fitsWidth = 100 * (area.getWidth() - windowChromeWidth) / editorWidth;
+    const auto fitsHeight = 100 * (area.getHeight() - windowChromeHeight) / editorHeight;
+    return juce::jmax (EditorSizeSetting::minPercent, juce::jmin (percent, fitsWidth, fitsHeight));
+}
+
+// The work area of the screen the window is on; before it is on one, of the screen
+// it will open on: the Standalone centres its window on the main screen, a host
+// opens its window where the user just clicked.
+juce::Rectangle<int> VelloranAudioProcessorEditor::workArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* display = nullptr;
+    if (getPeer() != nullptr)
+        display = displays.getDisplayForRect (getScreenBounds());
+    else if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        display = displays.getPrimaryDisplay();
+    else
+        display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+    return display != nullptr ? display->userArea : juce::Rectangle<int>();
 }
 
 // An area in the design's coordinates, in the window's.
@@ -51,6 +76,7 @@ void VelloranAudioProcessorEditor::resized()
     const auto scale = juce::AffineTransform::scale (getScale());
     for (auto [control, id] : controlsWithIds())
         control->setTransform (scale);
+    menuScale.setTransform (scale);
 
     // A size the user drags to (the corner, or the host's window) is remembered; one a
     // host or wrapper sets while it lays its window out is not.

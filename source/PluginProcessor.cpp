@@ -418,7 +418,7 @@ juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
     // One step with the name, so that an undo names what played before.
     const UndoHistory::ScopedStep step { undoHistory };
     applyPresetState (state);
-    setUserPresetPlaying (file.getFileNameWithoutExtension());
+    setUserPresetPlaying (contents.name);
     return {};
 }
 

@@ -14,7 +14,7 @@ namespace
 {
 PresetFileContents refused (const juce::String& problem)
 {
-    return { {}, problem };
+    return { {}, problem, {} };
 }
 }
 
@@ -59,7 +59,19 @@ PresetFileContents readPresetFile (const juce::File& file)
     if (! xml->hasTagName (stateRootTag))
         return refused ("The file holds another product's settings (<" + xml->getTagName() + ">).");
 
-    return { std::move (block), {} };
+    const auto name = xml->getStringAttribute (presetNameAttribute).trim();
+    return { std::move (block), {}, name.isNotEmpty() ? name : file.getFileNameWithoutExtension() };
+}
+
+juce::String presetTextNamed (const juce::String& stateText, const juce::String& name)
+{
+    const auto xml = juce::parseXML (stateText);
+    if (xml == nullptr)
+        return {};
+    xml->setAttribute (presetNameAttribute, name);
+    auto format = juce::XmlElement::TextFormat();
+    format.newLineChars = "\n";
+    return xml->toString (format);
 }
 
 bool writePresetFile (const juce::File& file, const juce::String& text)

@@ -8,10 +8,12 @@
 namespace velloran
 {
 
-// The user's own presets: one file per preset in one folder, named after the
-// preset. Lists them (with the reason a file cannot be used), saves, renames
-// and deletes; never overwrites a preset unless asked to replace it. Names
-// that differ only in letter case count as the same name, on every system.
+// The user's own presets: one file per preset in one folder. A preset keeps
+// its name as typed (in the file); its file name is a safe spelling of it (see
+// presetFileNameFor). Lists them (with the reason a file cannot be used),
+// saves, renames and deletes; never overwrites a preset unless asked to
+// replace it. Names that differ only in letter case, or only in characters a
+// file name cannot hold, count as the same name, on every system.
 // Message thread (or any one thread) only.
 class UserPresetStore
 {
@@ -27,7 +29,7 @@ public:
 
     struct Entry
     {
-        juce::String name;
+        juce::String name; // as typed; the file name for a file 1.0.0 wrote
         juce::File file;
         juce::String problem; // why it cannot be loaded; empty when it can
 
@@ -60,12 +62,17 @@ public:
     Outcome rename (const juce::String& name, const juce::String& newTypedName, Existing existing = Existing::keep);
     Outcome remove (const juce::String& name);
 
-    // The name a typed name is saved under (empty when unusable), so a
-    // dialog can show it before saving.
+    // The name a typed name is saved under: as typed, on one line, without
+    // spaces around it, at most maximumPresetNameLength characters; empty when
+    // it leaves nothing to name a file with.
     static juce::String nameFor (const juce::String& typedName);
 
+    // The name of the file it is saved in ("Vox- Lead.xml" for "Vox: Lead"),
+    // so a dialog can say so before saving; empty when the name is unusable.
+    static juce::String fileNameFor (const juce::String& typedName);
+
 private:
-    juce::File fileFor (const juce::String& fileName) const;
+    juce::File fileFor (const juce::String& name) const;
 
     juce::File folder;
 };

@@ -36,17 +36,78 @@ void giveFieldTheKeyboard (juce::AlertWindow& window)
         }
 }
 
-// A dialog that asks for the keyboard again once it is on screen: an X11 window
-// can only take the focus once it is mapped, and not every window manager gives a
-// new window the focus itself.
+// One of the menu's dialogs, in its owner's look and at its owner's scale. It asks
+// for the keyboard again once it is on screen: an X11 window can only take the
+// focus once it is mapped, and not every window manager gives a new window the
+// focus itself.
 class Dialog final : public juce::AlertWindow
 {
 public:
-    using juce::AlertWindow::AlertWindow;
+    Dialog (const juce::String& title, const juce::String& message, juce::Component& owner)
+        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, &owner)
+    {
+        setLookAndFeel (&owner.getLookAndFeel());
+    }
+
+    ~Dialog() override { setLookAndFeel (nullptr); }
+
+    // A line under the fields for what is wrong with the answer, or what it will
+    // do; room for two lines.
+    void addNote()
+    {
+        note.setComponentID ("note");
+        note.setFont (getLookAndFeel().getAlertWindowMessageFont());
+        note.setColour (juce::Label::textColourId, findColour (juce::AlertWindow::textColourId));
+        note.setJustificationType (juce::Justification::centred);
+        note.setMinimumHorizontalScale (1.0f);
+        note.setSize (noteWidth, juce::roundToInt (note.getFont().getHeight() * 2.6f));
+        addCustomComponent (&note);
+    }
+
+    void setNote (const juce::String& newNote) { note.setText (newNote, juce::dontSendNotification); }
+
+    // A read-only field that shows the whole text (wrapped where it must be), to
+    // copy it from.
+    void addCopyableText (const juce::String& id, const juce::String& content)
+    {
+        copyable.setComponentID (id); // no name: the dialog would write it above the field
+        copyable.setMultiLine (true, true);
+        copyable.setReadOnly (true);
+        copyable.setFont (getLookAndFeel().getAlertWindowMessageFont());
+        copyable.setText (content, false);
+        const auto oneLine = juce::roundToInt (copyable.getFont().getStringWidthFloat (content)) + 2 * copyable.getLeftIndent() + 8;
+        copyable.setSize (juce::jlimit (noteWidth, maximumFieldWidth, oneLine), 100);
+        copyable.setSize (copyable.getWidth(), copyable.getTextHeight() + 2 * copyable.getTopIndent() + 4);
+        addCustomComponent (&copyable);
+    }
+
+    // The button that reads `label`.
+    juce::Button* findButton (const juce::String& label)
+    {
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == label)
+                return button;
+        return nullptr;
+    }
 
 private:
+    static constexpr int noteWidth = 320, maximumFieldWidth = 640;
+    juce::Label note;
+    juce::TextEditor copyable;
+
     void broughtToFront() override { giveFieldTheKeyboard (*this); }
 };
+
+// What the name dialog says under its field: the file name, when it cannot be the
+// name as typed.
+juce::String fileNameNote (const juce::String& typed)
+{
+    const auto name = UserPresetStore::nameFor (typed);
+    const auto fileName = UserPresetStore::fileNameFor (typed);
+    if (name.isEmpty() || fileName == name + presetFileExtension)
+        return {};
+    return "Its file is named \"" + fileName + "\": file names cannot hold all of it.";
+}
 } // namespace
 
 PresetMenu::PresetMenu (PresetMenuModel& m, juce::Component& selectorToUse, std::function<void (int)> choose, UserPresetStore presets)
@@ -185,11 +246,8 @@ void PresetMenu::showFolder()
         return;
 
     // Say where the folder is instead, in a field the path can be copied from.
-    auto window = std::make_unique<Dialog> ("Preset folder",
-                                            "No file browser could be opened. Your presets are in this folder:", juce::MessageBoxIconType::NoIcon, &selector);
-    window->addTextEditor ("folder", folder.getFullPathName());
-    if (auto* path = window->getTextEditor ("folder"))
-        path->setReadOnly (true);
+    auto window = std::make_unique<Dialog> ("Preset folder", "No file browser could be opened. Your presets are in this folder:", selector);
+    window->addCopyableText ("folder", folder.getFullPathName());
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     show (std::move (window), [] (int) {});
 }
@@ -197,11 +255,29 @@ void PresetMenu::showFolder()
 //==============================================================================
 void PresetMenu::askForName (const juce::String& title, const juce::String& initial, std::function<void (const juce::String&)> then)
 {
-    auto window = std::make_unique<Dialog> (title, "Name:", juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> (title, "Name:", selector);
     window->addTextEditor ("name", initial);
+    window->addNote();
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     auto* field = window->getTextEditor ("name");
+    auto* dialogShown = window.get();
+
+    // The note follows what is typed; a name that leaves nothing to name a file
+    // with keeps the dialog open, saying why, with what was typed.
+    field->onTextChange = [dialogShown, field] { dialogShown->setNote (fileNameNote (field->getText())); };
+    field->onTextChange();
+    window->findButton ("OK")->onClick = [dialogShown, field]
+    {
+        if (UserPresetStore::nameFor (field->getText()).isNotEmpty())
+        {
+            dialogShown->exitModalState (1);
+            return;
+        }
+        dialogShown->setNote (field->getText().trim().isEmpty() ? "Type a name for the preset."
+                                                                : "\"" + field->getText().trim() + "\" leaves nothing to name a file with.");
+        field->grabKeyboardFocus();
+    };
     show (std::move (window),
           [field, then] (int result)
           {
@@ -212,7 +288,7 @@ void PresetMenu::askForName (const juce::String& title, const juce::String& init
 
 void PresetMenu::confirm (const juce::String& title, const juce::String& message, const juce::String& action, std::function<void()> then)
 {
-    auto window = std::make_unique<Dialog> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> (title, message, selector);
     window->addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     show (std::move (window),
@@ -225,18 +301,17 @@ void PresetMenu::confirm (const juce::String& title, const juce::String& message
 
 void PresetMenu::tell (const juce::String& title, const juce::String& message)
 {
-    auto window = std::make_unique<Dialog> (title, message, juce::MessageBoxIconType::NoIcon, &selector);
+    auto window = std::make_unique<Dialog> (title, message, selector);
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     show (std::move (window), [] (int) {});
 }
 
-// Shows a dialog owned here: it takes the selector's look, its text field (if any)
+// Shows a dialog owned here: its text field (if any)
 // has the keyboard, and it closes when the menu goes with its editor. The result
 // reaches `onResult` only while the dialog still exists, so never after that.
 void PresetMenu::show (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> onResult)
 {
     dialog = std::move (window);
-    dialog->setLookAndFeel (&selector.getLookAndFeel());
     juce::Component::SafePointer<juce::AlertWindow> shown (dialog.get());
     dialog->enterModalState (true,
                              juce::ModalCallbackFunction::create (

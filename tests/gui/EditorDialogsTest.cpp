@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace velloran
@@ -109,6 +110,20 @@ struct EditorWindow : ::testing::Test
 };
 
 const juce::String firstVoicing = "300B - Single-Ended Triode";
+
+// What the screen shows in that area (physical pixels), kept to look at.
+void saveShot (juce::Rectangle<int> area, const juce::String& name)
+{
+    const auto screen = guitest::grabScreen();
+    if (! screen.isValid())
+        return;
+    const auto folder = juce::File (VELLORAN_ARTEFACT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (screen.getClippedImage (area.getIntersection (screen.getBounds())), out);
+}
 
 // Save, cancel, rename and load, each through the dialog the user sees: the name
 // field has the keyboard as it opens, and the selector shows (and the menu ticks)
@@ -224,11 +239,119 @@ TEST_F (EditorWindow, ShowFolderSaysWhereWithoutAFileBrowser)
     empty.deleteRecursively();
 
     ASSERT_NE (menu().getDialog(), nullptr) << "a dialog says where the folder is";
-    auto* field = menu().getDialog()->getTextEditor ("folder");
+    auto* field = dynamic_cast<juce::TextEditor*> (menu().getDialog()->findChildWithID ("folder"));
     ASSERT_NE (field, nullptr);
     EXPECT_EQ (field->getText(), menu().getStore().getFolder().getFullPathName());
     EXPECT_TRUE (field->isReadOnly());
+    // All of the path shows, none of it scrolled out of the field.
+    EXPECT_LE (field->getTextWidth(), field->getWidth()) << field->getText();
+    EXPECT_LE (field->getTextHeight() + 2 * field->getTopIndent(), field->getHeight()) << field->getText();
+    pumpMessagesUntil ([this] { return menu().getDialog()->isShowing(); });
+    pumpMessagesFor (300);
+    saveShot (menu().getDialog()->getScreenBounds().expanded (20), "show-folder-dialog");
     menu().getDialog()->exitModalState (0);
+}
+
+// The name dialog says when the file's name cannot be the name as typed, and an
+// unusable name keeps it open, saying why, so the user can type another.
+TEST_F (EditorWindow, NameDialogSaysTheFileNameAndKeepsAnUnusableNameOpen)
+{
+    ASSERT_TRUE (user.isAvailable()) << "needs an X display (run under xvfb-run)";
+    menu().askToSave();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return menu().getDialog() != nullptr && menu().getDialog()->isShowing(); }));
+    pumpMessagesFor (300);
+    auto* dialog = menu().getDialog();
+    auto* note = dynamic_cast<juce::Label*> (dialog->findChildWithID ("note"));
+    ASSERT_NE (note, nullptr);
+
+    user.press (UserInput::Key::returnKey); // nothing typed
+    pumpMessagesFor (300);
+    ASSERT_EQ (menu().getDialog(), dialog) << "the dialog stays open";
+    EXPECT_EQ (note->getText(), "Type a name for the preset.");
+
+    user.type ("   ");
+    user.press (UserInput::Key::returnKey);
+    pumpMessagesFor (300);
+    ASSERT_EQ (menu().getDialog(), dialog) << "spaces name nothing";
+
+    const juce::String typed ("Vox: Lead*?<>|\"x");
+    dialog->getTextEditor ("name")->setText (typed); // characters the test's keyboard cannot type
+    pumpMessagesFor (200);
+    EXPECT_EQ (note->getText(), "Its file is named \"Vox- Lead------x.xml\": file names cannot hold all of it.");
+    saveShot (dialog->getScreenBounds().expanded (20), "save-dialog-file-name");
+
+    user.press (UserInput::Key::returnKey);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return menu().getDialog() == nullptr; }));
+    ASSERT_TRUE (menu().getStore().find (typed).has_value());
+    EXPECT_EQ (menu().getStore().find (typed)->file.getFileName(), "Vox- Lead------x.xml");
+    EXPECT_EQ (shown(), typed) << "the selector shows the name as typed";
+    EXPECT_TRUE (menuItems().first.contains (typed));
+
+    menu().askToSave();
+    answer ("Plain Name", UserInput::Key::returnKey);
+    EXPECT_TRUE (menu().getStore().find ("Plain Name").has_value()) << "a name that is its own file name saves at once";
+}
+
+// At 200 % the menus and dialogs are drawn at 200 % too, as the window is: the
+// size menu (a right-click on the header), the voicing menu, and the dialogs.
+TEST_F (EditorWindow, MenusAndDialogsTakeTheWindowsSize)
+{
+    ASSERT_TRUE (user.isAvailable()) << "needs an X display (run under xvfb-run)";
+    const auto desktopWindows = juce::Desktop::getInstance().getNumComponents();
+    // The newest window on the desktop once one more than the editor shows: its
+    // width on the screen, in physical pixels.
+    const auto openedWidth = [desktopWindows] (std::function<void()> open) -> float
+    {
+        open();
+        if (! pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > desktopWindows; }))
+            return 0.0f;
+        pumpMessagesFor (300);
+        auto* window = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+        return (float) window->getWidth() * window->getDesktopScaleFactor();
+    };
+    const auto closeMenus = [desktopWindows]
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == desktopWindows; });
+    };
+
+    struct Opened
+    {
+        const char* what;
+        std::function<void()> open, close;
+        const char* shot; // at 200 %, kept to look at
+    };
+    const std::vector<Opened> cases {
+        { "the size menu",
+          [this] { user.click (editor->getScreenPosition() + (juce::Point<float> (300, 12) * editor->getScale()).toInt(), UserInput::Button::right); },
+          closeMenus, "200-percent-size-menu" },
+        { "the voicing menu", [this] { user.click (selector().getScreenBounds().getCentre()); }, closeMenus, "200-percent-voicing-menu" },
+        { "the Save dialog", [this] { menu().askToSave(); }, [this] { menu().getDialog()->exitModalState (0); }, "200-percent-save-dialog" },
+        { "a message", [this] { menu().saveAs ("..."); }, [this] { menu().getDialog()->exitModalState (0); }, "200-percent-message" },
+    };
+
+    std::map<juce::String, float> atDesign;
+    for (const int percent : { 100, 200 })
+    {
+        editor->setSizePercent (percent);
+        ASSERT_EQ (editor->getSizePercent(), percent) << "the screen holds the window at 200 %";
+        pumpMessagesFor (300);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (percent) + " %");
+            const auto width = openedWidth (c.open);
+            ASSERT_GT (width, 0.0f) << "it opens";
+            if (percent == 200)
+                saveShot (editor->getScreenBounds().expanded (100), c.shot);
+            c.close();
+            pumpMessagesUntil ([this] { return menu().getDialog() == nullptr; });
+            pumpMessagesFor (100);
+            if (percent == 100)
+                atDesign[c.what] = width;
+            else
+                EXPECT_NEAR (width / atDesign[c.what], 2.0f, 0.1f) << width << " px against " << atDesign[c.what] << " px at 100 %";
+        }
+    }
 }
 
 // Whatever the editor opened goes with it. Closed with a dialog open, or just after

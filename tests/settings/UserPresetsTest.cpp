@@ -133,15 +133,56 @@ TEST_F (UserPresetsTest, PresetsAreListedByNameAndNeverOverwrittenUnasked)
 
     EXPECT_EQ (store.save ("a", second), Outcome::nameTaken);
     EXPECT_EQ (store.save (" ..a", second), Outcome::nameTaken);
-    EXPECT_EQ (store.find ("A")->file.loadFileAsString(), first);
+    EXPECT_EQ (store.find ("A")->file.loadFileAsString(), presetTextNamed (first, "A"));
     EXPECT_EQ (store.save ("a", second, UserPresetStore::Existing::replace), Outcome::done);
-    EXPECT_EQ (store.find ("A")->file.loadFileAsString(), second);
+    EXPECT_EQ (store.find ("A")->file.loadFileAsString(), presetTextNamed (second, "A")) << "the replaced preset keeps its spelling";
     EXPECT_EQ (names().size(), 4);
 
     EXPECT_EQ (store.save (" . ", first), Outcome::nameUnusable);
     EXPECT_EQ (store.save ("...", first), Outcome::nameUnusable);
     EXPECT_EQ (store.save ("x/y", first), Outcome::done);
     EXPECT_TRUE (store.getFolder().getChildFile ("x-y.xml").existsAsFile());
+}
+
+// The name is kept as typed, in the file; only the file's name is made safe.
+// Files written by 1.0.0 (no name inside) are named by their file, as before.
+TEST_F (UserPresetsTest, APresetKeepsItsNameAsTyped)
+{
+    VelloranAudioProcessor source;
+    setPlain (source, "drive", 0.25f);
+    const auto typed = juce::String ("Vox: Lead*?<>|\"x");
+    EXPECT_EQ (UserPresetStore::fileNameFor (typed), "Vox- Lead------x.xml");
+    EXPECT_EQ (UserPresetStore::fileNameFor ("Warm Bass"), "Warm Bass.xml");
+    EXPECT_EQ (UserPresetStore::fileNameFor (" ... "), juce::String());
+    EXPECT_EQ (UserPresetStore::nameFor ("  tab\there  "), "tab here");
+    ASSERT_EQ (store.save (typed, source.createPresetText()), Outcome::done);
+    EXPECT_TRUE (store.getFolder().getChildFile ("Vox- Lead------x.xml").existsAsFile());
+
+    store.getFolder().getChildFile ("Old Sound.xml").replaceWithText (source.createPresetText()); // as 1.0.0 wrote it
+    EXPECT_EQ (names().joinIntoString ("|"), "Old Sound|" + typed);
+
+    VelloranAudioProcessor processor;
+    EXPECT_EQ (processor.loadPresetFile (store.find (typed)->file), juce::String());
+    EXPECT_EQ (processor.getUserPresetPlaying(), typed);
+    EXPECT_EQ (plain (processor, "drive"), 0.25f);
+    EXPECT_EQ (processor.loadPresetFile (store.find ("Old Sound")->file), juce::String());
+    EXPECT_EQ (processor.getUserPresetPlaying(), "Old Sound");
+
+    EXPECT_EQ (store.find ("Vox- Lead------x")->name, typed) << "found by its file's spelling too";
+    EXPECT_EQ (store.save ("Vox* Lead", source.createPresetText()), Outcome::done);
+    EXPECT_EQ (store.save ("Vox/ Lead", source.createPresetText()), Outcome::nameTaken) << "the same file name is the same preset";
+
+    ASSERT_EQ (store.rename (typed, "A/B: \"C\""), Outcome::done);
+    EXPECT_FALSE (store.getFolder().getChildFile ("Vox- Lead------x.xml").exists());
+    ASSERT_TRUE (store.find ("A/B: \"C\"").has_value());
+    EXPECT_EQ (store.find ("A/B: \"C\"")->file.getFileName(), "A-B- -C-.xml");
+    EXPECT_EQ (processor.loadPresetFile (store.find ("A/B: \"C\"")->file), juce::String());
+    EXPECT_EQ (processor.getUserPresetPlaying(), "A/B: \"C\"");
+    EXPECT_EQ (plain (processor, "drive"), 0.25f);
+
+    ASSERT_EQ (store.rename ("Old Sound", "Old: Sound"), Outcome::done) << "a 1.0.0 file takes the name into it";
+    EXPECT_EQ (store.find ("Old: Sound")->file.getFileName(), "Old- Sound.xml");
+    EXPECT_EQ (names(), juce::StringArray ({ "A/B: \"C\"", "Old: Sound", "Vox* Lead" }));
 }
 
 TEST_F (UserPresetsTest, RenameAndDelete)

@@ -517,5 +517,100 @@ TEST_F (EditorFixture, SizeMenuOffersEverySizeAndShowsTheVersion)
     EXPECT_EQ (disabled, juce::String ("Velloran " VELLORAN_VERSION)) << "the version is shown, not a command";
 }
 
+// A window never opens larger than the screen's work area (with room for a title
+// bar, a frame and a host's bar), and never below 75 %.
+TEST (EditorSize, FitsTheWorkArea)
+{
+    const std::tuple<int, juce::Rectangle<int>, int> cases[] = {
+        { 200, { 0, 0, 1400, 900 }, 144 },     { 150, { 0, 0, 1400, 900 }, 144 }, { 100, { 0, 0, 1400, 900 }, 100 },
+        { 200, { 0, 0, 2560, 1440 }, 200 },    { 200, { 0, 0, 1280, 720 }, 112 }, { 200, { 0, 0, 800, 600 }, 91 },
+        { 200, { 1920, 30, 1400, 870 }, 139 }, { 200, { 0, 0, 640, 480 }, 75 },   { 125, {}, 125 },
+    };
+    for (auto [percent, area, expected] : cases)
+        EXPECT_EQ (VelloranAudioProcessorEditor::percentFitting (percent, area), expected) << percent << " % on " << area.toString();
+}
+
+// Edited settings are marked in the selector ("KT88 - Push-Pull Tetrode*"), for a
+// voicing (POWER and Anti-IMD aside, which a voicing leaves as they are) and for
+// a user preset; the mark goes when the values are back. The selector's text
+// stays the name.
+TEST_F (EditorFixture, MarksSettingsEditedSinceTheyWereLoaded)
+{
+    processor.setCurrentProgram (2);
+    open();
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified());
+    const auto drive = value ("drive");
+
+    struct Edit
+    {
+        const char* id;
+        float value;
+        bool marksAVoicing, marksAPreset;
+    };
+    const Edit edits[] = { { "drive", 0.9f, true, true },       { "h4", 0.5f, true, true },      { "tubeEq", 0.0f, true, true },
+                           { "outputGain", -3.0f, true, true }, { "power", 0.0f, false, false }, { "antiImd", 0.0f, false, true } };
+    const auto checkEdits = [&] (bool preset)
+    {
+        for (const auto& edit : edits)
+        {
+            SCOPED_TRACE (juce::String (edit.id) + (preset ? " of a user preset" : " of a voicing"));
+            const auto before = value (edit.id);
+            setParameter (processor, edit.id, edit.value);
+            tick();
+            EXPECT_EQ (editor->isMarkedModified(), preset ? edit.marksAPreset : edit.marksAVoicing);
+            EXPECT_FALSE (part<juce::ComboBox> ("presetBox").getText().endsWith ("*"));
+            setParameter (processor, edit.id, before);
+            tick();
+            EXPECT_FALSE (editor->isMarkedModified()) << "back to the loaded value";
+        }
+    };
+    checkEdits (false);
+
+    // An edit of the user's (a gesture), undone.
+    auto* h3 = processor.getParameterTree().getParameter ("h3");
+    h3->beginChangeGesture();
+    h3->setValueNotifyingHost (0.9f);
+    h3->endChangeGesture();
+    tick();
+    EXPECT_TRUE (editor->isMarkedModified());
+    processor.undo();
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified()) << "undone";
+
+    setParameter (processor, "drive", 0.9f);
+    tick();
+    saveArtefact (render (*editor, 860, 568).getClippedImage ({ 360, 10, 240, 42 }), "selector-modified");
+    processor.setCurrentProgram (6); // the longest name
+    setParameter (processor, "drive", 0.9f);
+    tick();
+    EXPECT_TRUE (editor->isMarkedModified());
+    saveArtefact (render (*editor, 860, 568).getClippedImage ({ 360, 10, 240, 42 }), "selector-modified-long-name");
+    editor->chooseProgram (2);
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified()) << "the voicing chosen";
+    EXPECT_NEAR (value ("drive"), drive, 1e-6f);
+
+    setParameter (processor, "h2", 0.2f);
+    editor->getPresetMenu().saveAs ("Thin");
+    tick();
+    EXPECT_EQ (part<juce::ComboBox> ("presetBox").getText(), "Thin");
+    EXPECT_FALSE (editor->isMarkedModified()) << "what was saved is what plays";
+    checkEdits (true);
+
+    setParameter (processor, "h2", 0.7f);
+    tick();
+    EXPECT_TRUE (editor->isMarkedModified());
+    UserPresetStore store; // the menu's folder
+    ASSERT_EQ (store.save ("Thin", processor.createPresetText(), UserPresetStore::Existing::replace), UserPresetStore::Outcome::done);
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified()) << "the preset replaced holds what plays";
+
+    store.find ("Thin")->file.deleteFile();
+    setParameter (processor, "h2", 0.1f);
+    tick();
+    EXPECT_FALSE (editor->isMarkedModified()) << "what a preset gone from the folder held is unknown";
+}
+
 } // namespace
 } // namespace velloran
