@@ -6,10 +6,12 @@
 #include "ui/EditorSizeSetting.h"
 #include "ui/HistoryKeys.h"
 #include "ui/MeterBallistics.h"
+#include "ui/ParameterSlider.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
 #include "ui/TubeLookAndFeel.h"
 #include "ui/TubeVisualComponent.h"
+#include "ui/ValueReadout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -109,16 +111,18 @@ private:
     juce::String shownUserPreset; // the user preset the selector shows, or empty
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 
-    juce::Slider h2Slider, h3Slider, h4Slider, h5Slider;
-    juce::Label h2NameLabel, h2ValueLabel, h3NameLabel, h3ValueLabel, h4NameLabel, h4ValueLabel, h5NameLabel, h5ValueLabel;
+    ParameterSlider h2Slider, h3Slider, h4Slider, h5Slider;
+    juce::Label h2NameLabel, h3NameLabel, h4NameLabel, h5NameLabel;
+    ValueReadout h2ValueLabel, h3ValueLabel, h4ValueLabel, h5ValueLabel;
 
     juce::TextButton evenOnlyButton { "Even Only" };
     juce::TextButton oddOnlyButton { "Odd Only" };
     juce::TextButton balancedButton { "Balanced" };
     juce::TextButton clearButton { "Clear" };
 
-    juce::Slider driveSlider, warmthSlider, mixSlider, outputSlider;
-    juce::Label driveLabel, driveValueLabel, warmthLabel, warmthValueLabel, mixLabel, mixValueLabel, outputLabel, outputValueLabel;
+    ParameterSlider driveSlider, warmthSlider, mixSlider, outputSlider;
+    juce::Label driveLabel, warmthLabel, mixLabel, outputLabel;
+    ValueReadout driveValueLabel, warmthValueLabel, mixValueLabel, outputValueLabel;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -173,6 +177,7 @@ private:
     void nameControls();
     void setTooltips();
     void showReadouts (const dsp::TubeParameters& settings);
+    void acceptTypedValues();
     void layOutControls();
     void showSizeMenu();
     static juce::Point<int> sizeForPercent (int percent);
