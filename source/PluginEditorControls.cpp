@@ -177,7 +177,7 @@ void VelloranAudioProcessorEditor::showReadouts (const dsp::TubeParameters& p)
     mixValueLabel.showValue (percent (p.mix, 0));
     outputValueLabel.showValue ((p.outputGainDb > 0.05f ? "+" : "") + decibels (p.outputGainDb, 0));
 
-    warmthValueLabel.setEditable (false, p.tubeEq, false);
+    warmthValueLabel.allowTyping (p.tubeEq);
     warmthSlider.setEnabled (p.tubeEq);
     warmthSlider.setAlpha (p.tubeEq ? 1.0f : 0.4f);
 }

@@ -7,7 +7,7 @@ namespace velloran
 
 ValueReadout::ValueReadout()
 {
-    setEditable (false, true, false);
+    allowTyping (true);
     setColour (juce::Label::textWhenEditingColourId, Palette::textPrimary);
     setColour (juce::Label::backgroundWhenEditingColourId, Palette::displayBg);
     setColour (juce::Label::outlineWhenEditingColourId, Palette::evenAmber);
@@ -18,6 +18,14 @@ void ValueReadout::showValue (const juce::String& text)
 {
     if (! isBeingEdited())
         setText (text, juce::dontSendNotification);
+}
+
+void ValueReadout::allowTyping (bool allowed)
+{
+    if (isEditableOnDoubleClick() == allowed && ! getWantsKeyboardFocus())
+        return;
+    setEditable (false, allowed, false);
+    setWantsKeyboardFocus (false);
 }
 
 void ValueReadout::textWasEdited()

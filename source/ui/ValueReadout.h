@@ -17,6 +17,10 @@ public:
     // Shows the value's text, unless the user is typing one.
     void showValue (const juce::String& text);
 
+    // Whether a double-click opens it for typing. The readout itself never takes
+    // the keyboard from the host; only its text field does, while it is open.
+    void allowTyping (bool allowed);
+
     std::function<void (const juce::String&)> onValueTyped;
 
 private:
