@@ -7,6 +7,7 @@
 #include "ui/HistoryKeys.h"
 #include "ui/MeterBallistics.h"
 #include "ui/ParameterSlider.h"
+#include "ui/PeakHold.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
 #include "ui/TubeLookAndFeel.h"
@@ -71,6 +72,8 @@ public:
     // The meters' shown levels (input left, right, output left, right) and the
     // header glow, after their ballistics.
     float getMeterLevel (int index) const noexcept { return meters[(size_t) index].getLevel(); }
+    // Each meter's held peak and clip light; a click on a meter clears its two.
+    const PeakHold& getPeakHold (int index) const noexcept { return peakHolds[(size_t) index]; }
     float getGlowLevel() const noexcept { return glowLevel; }
 
     // Every control has a component ID, its name here ("presetBox", "h2Slider",
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<ButtonAttachment> powerAttachment, oversampleAttachment, tubeEqAttachment, autoGainAttachment, antiImdAttachment;
 
     std::array<MeterBallistics, 4> meters; // input left, right, output left, right
+    std::array<PeakHold, 4> peakHolds;
     float glowLevel = 0.35f;
     PaintedAreas painted;
 
@@ -144,7 +148,15 @@ private:
     };
     ChassisGlow chassisGlow;
     float shownLogoGlow = -1.0f;
-    int shownSegments[4] = { -1, -1, -1, -1 };
+    struct MeterShown
+    {
+        int segments = -1, heldSegment = -1;
+        bool clipped = false;
+        bool operator!= (const MeterShown& m) const { return segments != m.segments || heldSegment != m.heldSegment || clipped != m.clipped; }
+    };
+    std::array<MeterShown, 4> shownMeters;
+    MeterShown meterAsShown (int index) const;
+    bool clearMeterAt (juce::Point<float> logical);
 
     // The chassis' background and glow distances at the scale last painted at.
     std::unique_ptr<ChassisLayers> chassisLayers;
@@ -183,7 +195,7 @@ private:
     static juce::Point<int> sizeForPercent (int percent);
     juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;         // every window pixel the area touches
     juce::Rectangle<int> insideInWindow (juce::Rectangle<float> logical) const; // the window pixels wholly inside it
-    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel, const juce::String& label) const;
+    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, int firstMeter, const juce::String& label) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessorEditor)
 };

@@ -4,6 +4,8 @@
 
 #include "MessagePump.h"
 #include "PluginEditor.h"
+#include "ui/MeterScale.h"
+#include "ui/Palette.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,67 @@ TEST_F (ControlsFixture, TypedValuesAreReadAsTheHostReadsThem)
     auto& warmth = part<juce::Label> ("warmthValueLabel");
     doubleClick (warmth, centre (warmth));
     EXPECT_EQ (warmth.getCurrentTextEditor(), nullptr);
+
+    // Closed, no readout wants the keyboard (a window wanting it keeps a host's
+    // menus open after the editor closes), whatever the Tube EQ did.
+    setParameter (processor, "tubeEq", 1.0f);
+    editor->timerCallback();
+    for (auto* id : { "h2ValueLabel", "h5ValueLabel", "driveValueLabel", "warmthValueLabel", "mixValueLabel", "outputValueLabel" })
+        EXPECT_FALSE (part<juce::Label> (id).getWantsKeyboardFocus()) << id;
+}
+
+// The meters hold each bar's highest peak for two seconds and light the clip light
+// on any peak above 0 dBFS, also one from a block between two ticks, until a click
+// on that meter clears it.
+TEST_F (ControlsFixture, MetersHoldPeaksAndKeepTheClipLightUntilClicked)
+{
+    auto& analysis = processor.getAnalysis();
+    const auto tick = [&] (float outLeft, float outRight)
+    {
+        analysis.setInputLevels (0.1f, 0.1f);
+        analysis.setOutputLevels (outLeft, outRight);
+        analysis.setOutputLevels (0.1f, 0.1f); // the block the tick reads
+        editor->timerCallback();
+    };
+    // Output meter body (799, 474, 30 x 58): bars 13.5 wide at 799 and 815.5.
+    const auto segmentColour = [&] (const juce::Image& image, int bar, int i)
+    {
+        const auto at = meterScale::segmentBounds (bar == 0 ? 799.0f : 815.5f, 13.5f, 474.0f, 58.0f, i).getCentre().roundToInt();
+        return image.getPixelAt (at.x, at.y);
+    };
+    const auto unlit = blended (Palette::displayBg, Palette::trackDark.withAlpha ((juce::uint8) 0xbf));
+
+    tick (1.2f, 0.5f);
+    tick (0.1f, 0.1f);
+    for (int i = 0; i < 20; ++i)
+        tick (0.1f, 0.1f);
+    EXPECT_TRUE (editor->getPeakHold (2).isClipped()) << "+1.6 dBFS between two ticks";
+    EXPECT_FALSE (editor->getPeakHold (3).isClipped());
+    EXPECT_FALSE (editor->getPeakHold (0).isClipped());
+    EXPECT_FLOAT_EQ (editor->getPeakHold (3).getHeld(), 0.5f);
+
+    auto image = render (*editor, 860, 568);
+    saveArtefact (image.getClippedImage ({ 740, 460, 100, 100 }), "meters-held-and-clipped");
+    EXPECT_TRUE (near (segmentColour (image, 0, 13), Palette::meterRed.brighter (0.4f), 6)) << "clip light, left";
+    EXPECT_PRED2 (nearColour, segmentColour (image, 1, 13), unlit) << "no clip on the right";
+    // Right bar at -20 dB lights 8 segments; its held -6 dB peak lights the 12th.
+    EXPECT_PRED2 (nearColour, segmentColour (image, 1, 7), Palette::meterGreen);
+    EXPECT_PRED2 (nearColour, segmentColour (image, 1, 9), unlit);
+    EXPECT_PRED2 (nearColour, segmentColour (image, 1, 11), Palette::meterAmber);
+
+    for (int i = 0; i < PeakHold::holdTicks; ++i)
+        tick (0.1f, 0.1f);
+    EXPECT_FLOAT_EQ (editor->getPeakHold (3).getHeld(), 0.1f) << "after two seconds the hold falls to the peaks since";
+    EXPECT_TRUE (editor->getPeakHold (2).isClipped()) << "the clip light stays";
+
+    const auto& areas = editor->getPaintedAreas();
+    gesture (*editor, areas.inputMeter.getCentre().toFloat(), {}, left);
+    EXPECT_TRUE (editor->getPeakHold (2).isClipped()) << "a click on the input meter leaves the output's";
+    gesture (*editor, areas.outputMeter.getCentre().toFloat(), {}, left);
+    EXPECT_FALSE (editor->getPeakHold (2).isClipped());
+    EXPECT_EQ (editor->getPeakHold (3).getHeld(), 0.0f);
+    tick (0.1f, 0.1f);
+    EXPECT_PRED2 (nearColour, segmentColour (render (*editor, 860, 568), 0, 13), unlit) << "the light is out";
 }
 
 } // namespace
