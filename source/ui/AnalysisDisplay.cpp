@@ -274,8 +274,8 @@ juce::String SpectrumAndCurveDisplay::tooltipAt (juce::Point<float> position) co
     const auto bounds = getLocalBounds().toFloat();
     const auto panel = bounds.withWidth (displayLayout::spectrumPanelWidth (bounds.getWidth()));
     if (displayLayout::thdBadge (panel).contains (position))
-        return "THD the static curve gives for these settings, from the four harmonic levels; with Anti-IMD on, the output measures about 10 to 25 % "
-               "lower";
+        return "THD of the static curve for these settings, from the four harmonic levels; with Anti-IMD on, the output measures lower (the "
+               "badge reads 10 to 25 % above it)";
     const auto plot = displayLayout::spectrumPlot (panel).plot;
     if (! splitButton.getToggleState())
         for (int i = 0; i < 4; ++i)
