@@ -1,5 +1,7 @@
 #include "ui/ParameterSlider.h"
 
+#include <cmath>
+
 namespace velloran
 {
 
