@@ -29,7 +29,7 @@ namespace velloran
 // the live spectrum and transfer curve, the tube picture, the harmonic faders with
 // their mode buttons, the amplifier knobs and the stereo meters. A 33 ms timer
 // follows the processor; the editor writes parameters only through the tree.
-class VelloranAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+class VelloranAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::TooltipClient
 {
 public:
     explicit VelloranAudioProcessorEditor (VelloranAudioProcessor& processor);
@@ -74,6 +74,10 @@ public:
     float getMeterLevel (int index) const noexcept { return meters[(size_t) index].getLevel(); }
     // Each meter's held peak and clip light; a click on a meter clears its two.
     const PeakHold& getPeakHold (int index) const noexcept { return peakHolds[(size_t) index]; }
+
+    // What the painted parts under the pointer do (the meters; the controls have their own).
+    juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<float> logical) const;
     float getGlowLevel() const noexcept { return glowLevel; }
 
     // Every control has a component ID, its name here ("presetBox", "h2Slider",

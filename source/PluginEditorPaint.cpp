@@ -108,6 +108,19 @@ VelloranAudioProcessorEditor::MeterShown VelloranAudioProcessorEditor::meterAsSh
     return { meterScale::litSegmentCount (getMeterLevel (index)), meterScale::litSegmentCount (hold.getHeld()) - 1, hold.isClipped() };
 }
 
+juce::String VelloranAudioProcessorEditor::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative().toFloat() / getScale());
+}
+
+juce::String VelloranAudioProcessorEditor::tooltipAt (juce::Point<float> logical) const
+{
+    if (painted.inputMeter.toFloat().contains (logical) || painted.outputMeter.toFloat().contains (logical))
+        return "Peak meters: each bar holds its highest peak for two seconds; the top segment lights red on a peak above 0 dBFS and stays lit. "
+               "Click to clear";
+    return {};
+}
+
 bool VelloranAudioProcessorEditor::clearMeterAt (juce::Point<float> logical)
 {
     const std::pair<juce::Rectangle<int>, int> areas[] = { { painted.inputMeter, 0 }, { painted.outputMeter, 2 } };

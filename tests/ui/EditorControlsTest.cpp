@@ -288,6 +288,8 @@ TEST_F (ControlsFixture, MetersHoldPeaksAndKeepTheClipLightUntilClicked)
     EXPECT_TRUE (editor->getPeakHold (2).isClipped()) << "the clip light stays";
 
     const auto& areas = editor->getPaintedAreas();
+    EXPECT_TRUE (editor->tooltipAt (areas.outputMeter.getCentre().toFloat()).contains ("Click to clear"));
+    EXPECT_TRUE (editor->tooltipAt (areas.header.getCentre().toFloat()).isEmpty());
     gesture (*editor, areas.inputMeter.getCentre().toFloat(), {}, left);
     EXPECT_TRUE (editor->getPeakHold (2).isClipped()) << "a click on the input meter leaves the output's";
     gesture (*editor, areas.outputMeter.getCentre().toFloat(), {}, left);
