@@ -14,7 +14,7 @@ class ParameterSlider : public juce::Slider
 {
 public:
     static constexpr float fineDragFactor = 0.1f;
-    // Half the height of the fader's cap as TubeLookAndFeel draws it.
+    // Half the height of the fader's cap (TubeLookAndFeel draws it so).
     static constexpr float capHalfHeight = 7.0f;
 
     ParameterSlider();
