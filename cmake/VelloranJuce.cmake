@@ -42,11 +42,13 @@ set(VELLORAN_EDITOR_SOURCES
     ui/Fonts.cpp
     ui/FrequencyAnalyser.cpp
     ui/HistoryKeys.cpp
+    ui/ParameterSlider.cpp
     ui/PixelLayers.cpp
     ui/ModifiedMark.cpp
     ui/PresetMenu.cpp
     ui/TubeLookAndFeel.cpp
-    ui/TubeVisualComponent.cpp)
+    ui/TubeVisualComponent.cpp
+    ui/ValueReadout.cpp)
 
 # The tube images, compiled in as BinaryData in this order: dark, lit and bloom
 # of each model at 260 x 340, then the same 21 at 520 x 680 (the 2x set, names

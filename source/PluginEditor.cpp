@@ -114,10 +114,13 @@ void VelloranAudioProcessorEditor::stepToNextProgram()
         chooseProgram ((audioProcessor.getCurrentProgram() + 1) % count);
 }
 
-// A right-click on the header, or a click on the logo, offers the sizes.
+// A click on a meter clears its peaks and clip lights; a right-click on the
+// header, or a click on the logo, offers the sizes.
 void VelloranAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto logical = e.position / getScale();
+    if (clearMeterAt (logical))
+        return;
     if ((e.mods.isPopupMenu() && logical.y < (float) painted.header.getBottom()) || painted.logo.toFloat().contains (logical))
         showSizeMenu();
 }
@@ -168,6 +171,10 @@ void VelloranAudioProcessorEditor::timerCallback()
     const float readings[] = { levels.inputLeft, levels.inputRight, levels.outputLeft, levels.outputRight };
     for (size_t i = 0; i < meters.size(); ++i)
         meters[i].follow (readings[i]);
+    const auto highest = audioProcessor.getAnalysis().takeHighestLevels();
+    const float peaks[] = { highest.inputLeft, highest.inputRight, highest.outputLeft, highest.outputRight };
+    for (size_t i = 0; i < peakHolds.size(); ++i)
+        peakHolds[i].follow (peaks[i]);
     const float outMax = juce::jmax (getMeterLevel (2), getMeterLevel (3));
 
     glowLevel += 0.18f * (tubeGlow::headerGlowTarget (p.drive, outMax, poweredOff) - glowLevel);

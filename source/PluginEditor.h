@@ -7,10 +7,13 @@
 #include "ui/HistoryKeys.h"
 #include "ui/MeterBallistics.h"
 #include "ui/ModifiedMark.h"
+#include "ui/ParameterSlider.h"
+#include "ui/PeakHold.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
 #include "ui/TubeLookAndFeel.h"
 #include "ui/TubeVisualComponent.h"
+#include "ui/ValueReadout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +30,7 @@ namespace velloran
 // the live spectrum and transfer curve, the tube picture, the harmonic faders with
 // their mode buttons, the amplifier knobs and the stereo meters. A 33 ms timer
 // follows the processor; the editor writes parameters only through the tree.
-class VelloranAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+class VelloranAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::TooltipClient
 {
 public:
     explicit VelloranAudioProcessorEditor (VelloranAudioProcessor& processor);
@@ -76,6 +79,12 @@ public:
     // The meters' shown levels (input left, right, output left, right) and the
     // header glow, after their ballistics.
     float getMeterLevel (int index) const noexcept { return meters[(size_t) index].getLevel(); }
+    // Each meter's held peak and clip light; a click on a meter clears its two.
+    const PeakHold& getPeakHold (int index) const noexcept { return peakHolds[(size_t) index]; }
+
+    // What the painted parts under the pointer do (the meters; the controls have their own).
+    juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<float> logical) const;
     float getGlowLevel() const noexcept { return glowLevel; }
 
     // Every control has a component ID, its name here ("presetBox", "h2Slider",
@@ -125,16 +134,18 @@ private:
     void showWhetherModified();
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 
-    juce::Slider h2Slider, h3Slider, h4Slider, h5Slider;
-    juce::Label h2NameLabel, h2ValueLabel, h3NameLabel, h3ValueLabel, h4NameLabel, h4ValueLabel, h5NameLabel, h5ValueLabel;
+    ParameterSlider h2Slider, h3Slider, h4Slider, h5Slider;
+    juce::Label h2NameLabel, h3NameLabel, h4NameLabel, h5NameLabel;
+    ValueReadout h2ValueLabel, h3ValueLabel, h4ValueLabel, h5ValueLabel;
 
     juce::TextButton evenOnlyButton { "Even Only" };
     juce::TextButton oddOnlyButton { "Odd Only" };
     juce::TextButton balancedButton { "Balanced" };
     juce::TextButton clearButton { "Clear" };
 
-    juce::Slider driveSlider, warmthSlider, mixSlider, outputSlider;
-    juce::Label driveLabel, driveValueLabel, warmthLabel, warmthValueLabel, mixLabel, mixValueLabel, outputLabel, outputValueLabel;
+    ParameterSlider driveSlider, warmthSlider, mixSlider, outputSlider;
+    juce::Label driveLabel, warmthLabel, mixLabel, outputLabel;
+    ValueReadout driveValueLabel, warmthValueLabel, mixValueLabel, outputValueLabel;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -143,6 +154,7 @@ private:
     std::unique_ptr<ButtonAttachment> powerAttachment, oversampleAttachment, tubeEqAttachment, autoGainAttachment, antiImdAttachment;
 
     std::array<MeterBallistics, 4> meters; // input left, right, output left, right
+    std::array<PeakHold, 4> peakHolds;
     float glowLevel = 0.35f;
     PaintedAreas painted;
 
@@ -156,7 +168,15 @@ private:
     };
     ChassisGlow chassisGlow;
     float shownLogoGlow = -1.0f;
-    int shownSegments[4] = { -1, -1, -1, -1 };
+    struct MeterShown
+    {
+        int segments = -1, heldSegment = -1;
+        bool clipped = false;
+        bool operator!= (const MeterShown& m) const { return segments != m.segments || heldSegment != m.heldSegment || clipped != m.clipped; }
+    };
+    std::array<MeterShown, 4> shownMeters;
+    MeterShown meterAsShown (int index) const;
+    bool clearMeterAt (juce::Point<float> logical);
 
     // The chassis' background and glow distances at the scale last painted at.
     std::unique_ptr<ChassisLayers> chassisLayers;
@@ -192,13 +212,14 @@ private:
     void nameControls();
     void setTooltips();
     void showReadouts (const dsp::TubeParameters& settings);
+    void acceptTypedValues();
     void layOutControls();
     void showSizeMenu();
     juce::Rectangle<int> workArea() const;
     static juce::Point<int> sizeForPercent (int percent);
     juce::Rectangle<int> toWindow (juce::Rectangle<int> logical) const;         // every window pixel the area touches
     juce::Rectangle<int> insideInWindow (juce::Rectangle<float> logical) const; // the window pixels wholly inside it
-    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel, const juce::String& label) const;
+    void drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, int firstMeter, const juce::String& label) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelloranAudioProcessorEditor)
 };

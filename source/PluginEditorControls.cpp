@@ -87,7 +87,8 @@ void VelloranAudioProcessorEditor::setUpControls()
     configureLabel (h5NameLabel, "5TH  ODD", 11.0f, Palette::oddCopper, true);
     for (auto* label : { &h2ValueLabel, &h3ValueLabel, &h4ValueLabel, &h5ValueLabel })
         configureLabel (*label, {}, 12.0f, Palette::textPrimary, true);
-    for (auto* label : { &h2NameLabel, &h3NameLabel, &h4NameLabel, &h5NameLabel, &h2ValueLabel, &h3ValueLabel, &h4ValueLabel, &h5ValueLabel })
+    for (auto* label : std::initializer_list<juce::Label*> { &h2NameLabel, &h3NameLabel, &h4NameLabel, &h5NameLabel, &h2ValueLabel, &h3ValueLabel,
+                                                             &h4ValueLabel, &h5ValueLabel })
         addAndMakeVisible (*label);
 
     evenOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (evenOnlyMode.h2, evenOnlyMode.h3, evenOnlyMode.h4, evenOnlyMode.h5); };
@@ -124,7 +125,8 @@ void VelloranAudioProcessorEditor::setUpControls()
     configureLabel (outputLabel, "OUTPUT", 11.0f, Palette::textMuted, true);
     for (auto* label : { &driveValueLabel, &warmthValueLabel, &mixValueLabel, &outputValueLabel })
         configureLabel (*label, {}, 11.5f, Palette::textPrimary, true);
-    for (auto* label : { &driveLabel, &warmthLabel, &mixLabel, &outputLabel, &driveValueLabel, &warmthValueLabel, &mixValueLabel, &outputValueLabel })
+    for (auto* label : std::initializer_list<juce::Label*> { &driveLabel, &warmthLabel, &mixLabel, &outputLabel, &driveValueLabel, &warmthValueLabel,
+                                                             &mixValueLabel, &outputValueLabel })
         addAndMakeVisible (*label);
 
     auto& tree = audioProcessor.getParameterTree();
@@ -145,9 +147,13 @@ void VelloranAudioProcessorEditor::setUpControls()
     antiImdAttachment = attachButton (Parameter::antiImd, antiImdButton);
 
     // The attachments set each slider's double-click value to its parameter's
-    // default; a harmonic fader returns to 0 instead. Knobs keep the default.
+    // default (and Alt-click too); a harmonic fader returns to 0 instead, knobs
+    // keep the default, and only a double-click resets.
     for (auto* fader : { &h2Slider, &h3Slider, &h4Slider, &h5Slider })
-        fader->setDoubleClickReturnValue (true, 0.0);
+        fader->setResetValue (0.0);
+    for (auto* knob : { &driveSlider, &warmthSlider, &mixSlider, &outputSlider })
+        knob->setResetValue (knob->getDoubleClickReturnValue());
+    acceptTypedValues();
 
     // A click never takes the keyboard away from the host: Space must still
     // start the transport after a click on POWER.
@@ -162,17 +168,40 @@ void VelloranAudioProcessorEditor::setUpControls()
 void VelloranAudioProcessorEditor::showReadouts (const dsp::TubeParameters& p)
 {
     using namespace parameterText;
-    h2ValueLabel.setText (hundredths (p.h2, 0), juce::dontSendNotification);
-    h3ValueLabel.setText (hundredths (p.h3, 0), juce::dontSendNotification);
-    h4ValueLabel.setText (hundredths (p.h4, 0), juce::dontSendNotification);
-    h5ValueLabel.setText (hundredths (p.h5, 0), juce::dontSendNotification);
-    driveValueLabel.setText (percent (p.drive, 0), juce::dontSendNotification);
-    warmthValueLabel.setText (p.tubeEq ? percent (p.warmth, 0) : juce::String ("OFF"), juce::dontSendNotification);
-    mixValueLabel.setText (percent (p.mix, 0), juce::dontSendNotification);
-    outputValueLabel.setText ((p.outputGainDb > 0.05f ? "+" : "") + decibels (p.outputGainDb, 0), juce::dontSendNotification);
+    h2ValueLabel.showValue (hundredths (p.h2, 0));
+    h3ValueLabel.showValue (hundredths (p.h3, 0));
+    h4ValueLabel.showValue (hundredths (p.h4, 0));
+    h5ValueLabel.showValue (hundredths (p.h5, 0));
+    driveValueLabel.showValue (percent (p.drive, 0));
+    warmthValueLabel.showValue (p.tubeEq ? percent (p.warmth, 0) : juce::String ("OFF"));
+    mixValueLabel.showValue (percent (p.mix, 0));
+    outputValueLabel.showValue ((p.outputGainDb > 0.05f ? "+" : "") + decibels (p.outputGainDb, 0));
 
+    warmthValueLabel.allowTyping (p.tubeEq);
     warmthSlider.setEnabled (p.tubeEq);
     warmthSlider.setAlpha (p.tubeEq ? 1.0f : 0.4f);
+}
+
+// A value typed into a readout is read as the host reads its texts ("85", "85 %",
+// "0.85", "-3 dB"), limited to the range, and set as one gesture; text without a
+// number changes nothing.
+void VelloranAudioProcessorEditor::acceptTypedValues()
+{
+    const std::pair<ValueReadout*, Parameter> readouts[] = {
+        { &h2ValueLabel, Parameter::h2 },       { &h3ValueLabel, Parameter::h3 },
+        { &h4ValueLabel, Parameter::h4 },       { &h5ValueLabel, Parameter::h5 },
+        { &driveValueLabel, Parameter::drive }, { &warmthValueLabel, Parameter::warmth },
+        { &mixValueLabel, Parameter::mix },     { &outputValueLabel, Parameter::outputGain },
+    };
+    for (auto [readout, id] : readouts)
+        readout->onValueTyped = [this, id = id] (const juce::String& text)
+        {
+            auto* parameter = audioProcessor.getParameterTree().getParameter (idOf (id));
+            if (parameter == nullptr || ! text.containsAnyOf ("0123456789"))
+                return;
+            setAsGesture (*parameter, parameter->convertFrom0to1 (parameter->getValueForText (text)));
+            showReadouts (audioProcessor.snapshotParameters());
+        };
 }
 
 std::vector<std::pair<juce::Component*, const char*>> VelloranAudioProcessorEditor::controlsWithIds()
@@ -246,20 +275,21 @@ void VelloranAudioProcessorEditor::setTooltips()
         { &oversampleButton, "4x Oversampling: cleaner harmonics at high frequencies; adds 5 samples of latency" },
         { &tubeEqButton, "Tube EQ: the tube's warm tilt, as deep as WARMTH sets it" },
         { &autoGainButton, "Auto-Gain: keeps the level the same however many harmonics you add" },
-        { &h2Slider, "2nd harmonic (even): warm, octave above (double-click: 0)" },
-        { &h3Slider, "3rd harmonic (odd): edge and grit (double-click: 0)" },
-        { &h4Slider, "4th harmonic (even): richness, two octaves above (double-click: 0)" },
-        { &h5Slider, "5th harmonic (odd): bite and presence (double-click: 0)" },
+        { &h2Slider, "2nd harmonic (even): warm, octave above (Shift: fine, double-click: 0)" },
+        { &h3Slider, "3rd harmonic (odd): edge and grit (Shift: fine, double-click: 0)" },
+        { &h4Slider, "4th harmonic (even): richness, two octaves above (Shift: fine, double-click: 0)" },
+        { &h5Slider, "5th harmonic (odd): bite and presence (Shift: fine, double-click: 0)" },
         { &evenOnlyButton, "Even Only: 2nd and 4th harmonics, the sweet triode sound (one step to undo)" },
         { &oddOnlyButton, "Odd Only: 3rd and 5th harmonics, the edgy pentode sound (one step to undo)" },
         { &balancedButton, "Balanced: all four orders in a gentle blend (one step to undo)" },
         { &clearButton, "Clear: all four harmonics off (one step to undo)" },
-        { &driveSlider, "Drive: how hard the tube is driven; the harmonics grow with its square (double-click: " + defaultText (Parameter::drive) + ")" },
-        { &warmthSlider, "Warmth: the depth of the Tube EQ's warm tilt (double-click: " + defaultText (Parameter::warmth) + ")" },
-        { &mixSlider, "Mix: dry and processed signal (double-click: " + defaultText (Parameter::mix) + ")" },
+        { &driveSlider,
+          "Drive: how hard the tube is driven; the harmonics grow with its square (Shift: fine, double-click: " + defaultText (Parameter::drive) + ")" },
+        { &warmthSlider, "Warmth: the depth of the Tube EQ's warm tilt (Shift: fine, double-click: " + defaultText (Parameter::warmth) + ")" },
+        { &mixSlider, "Mix: dry and processed signal (Shift: fine, double-click: " + defaultText (Parameter::mix) + ")" },
         { &outputSlider,
           "Output: trim, " + juce::String (juce::roundToInt (trim.minimum)) + " to +" + juce::String (juce::roundToInt (trim.maximum)) +
-              " dB (double-click: " + defaultText (Parameter::outputGain) + ")" },
+              " dB (Shift: fine, double-click: " + defaultText (Parameter::outputGain) + ")" },
     };
     for (auto [control, tip] : tips)
         control->setTooltip (tip);

@@ -93,13 +93,46 @@ void VelloranAudioProcessorEditor::repaintWhatChanged()
     const juce::Rectangle<int> meterAreas[] = { painted.inputMeter, painted.inputMeter, painted.outputMeter, painted.outputMeter };
     for (int i = 0; i < 4; ++i)
     {
-        const int segments = meterScale::litSegmentCount (getMeterLevel (i));
-        if (segments != shownSegments[i])
+        const auto shown = meterAsShown (i);
+        if (shown != shownMeters[(size_t) i])
         {
-            shownSegments[i] = segments;
+            shownMeters[(size_t) i] = shown;
             repaint (toWindow (meterAreas[i]));
         }
     }
+}
+
+VelloranAudioProcessorEditor::MeterShown VelloranAudioProcessorEditor::meterAsShown (int index) const
+{
+    const auto& hold = getPeakHold (index);
+    return { meterScale::litSegmentCount (getMeterLevel (index)), meterScale::litSegmentCount (hold.getHeld()) - 1, hold.isClipped() };
+}
+
+juce::String VelloranAudioProcessorEditor::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative().toFloat() / getScale());
+}
+
+juce::String VelloranAudioProcessorEditor::tooltipAt (juce::Point<float> logical) const
+{
+    if (painted.inputMeter.toFloat().contains (logical) || painted.outputMeter.toFloat().contains (logical))
+        return "Peak meters: each bar holds its highest peak for two seconds; the top segment lights red on a peak above 0 dBFS and stays lit. "
+               "Click to clear";
+    return {};
+}
+
+bool VelloranAudioProcessorEditor::clearMeterAt (juce::Point<float> logical)
+{
+    const std::pair<juce::Rectangle<int>, int> areas[] = { { painted.inputMeter, 0 }, { painted.outputMeter, 2 } };
+    for (auto [area, first] : areas)
+        if (area.toFloat().contains (logical))
+        {
+            peakHolds[(size_t) first].clear();
+            peakHolds[(size_t) first + 1].clear();
+            repaint (toWindow (area));
+            return true;
+        }
+    return false;
 }
 
 // The tube's glow tints the chassis around it, the two panels' left parts and their
@@ -230,13 +263,14 @@ void VelloranAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     if (reaches (painted.inputMeter))
-        drawStereoMeter (g, painted.inputMeter.toFloat(), getMeterLevel (0), getMeterLevel (1), "IN");
+        drawStereoMeter (g, painted.inputMeter.toFloat(), 0, "IN");
     if (reaches (painted.outputMeter))
-        drawStereoMeter (g, painted.outputMeter.toFloat(), getMeterLevel (2), getMeterLevel (3), "OUT");
+        drawStereoMeter (g, painted.outputMeter.toFloat(), 2, "OUT");
 }
 
-void VelloranAudioProcessorEditor::drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, float leftLevel, float rightLevel,
-                                                    const juce::String& label) const
+// Each bar: the lit segments of its level, the segment of its held peak, and the
+// top segment as the clip light, bright red while lit.
+void VelloranAudioProcessorEditor::drawStereoMeter (juce::Graphics& g, juce::Rectangle<float> area, int firstMeter, const juce::String& label) const
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float lh = juce::jmin (h, 14.0f);
@@ -248,18 +282,25 @@ void VelloranAudioProcessorEditor::drawStereoMeter (juce::Graphics& g, juce::Rec
     const float mw = juce::jmax (w - 6.0f, 0.0f), mh = juce::jmax (h - lh - 4.0f, 0.0f);
     const float barWidth = (mw - 3.0f) * 0.5f;
 
-    const std::pair<float, float> bars[] = { { mx, leftLevel }, { mx + barWidth + 3.0f, rightLevel } };
-    for (auto [barX, level] : bars)
+    const std::pair<float, int> bars[] = { { mx, firstMeter }, { mx + barWidth + 3.0f, firstMeter + 1 } };
+    for (auto [barX, meter] : bars)
     {
         g.setColour (Palette::displayBg);
         g.fillRoundedRectangle (barX, my, barWidth, mh, 2.5f);
 
-        const int lit = meterScale::litSegmentCount (level);
+        const auto shown = meterAsShown (meter);
+        constexpr int clipLight = meterScale::numSegments - 1;
         for (int i = 0; i < meterScale::numSegments; ++i)
         {
-            g.setColour (meterScale::segmentColour (i, i < lit, Palette::meterGreen, Palette::meterAmber, Palette::meterRed,
+            const bool lit = i < shown.segments || i == shown.heldSegment || (i == clipLight && shown.clipped);
+            g.setColour (meterScale::segmentColour (i, lit, Palette::meterGreen, Palette::meterAmber, Palette::meterRed,
                                                     Palette::trackDark.withAlpha ((juce::uint8) 0xbf)));
             g.fillRoundedRectangle (meterScale::segmentBounds (barX, barWidth, my, mh, i), 1.0f);
+        }
+        if (shown.clipped)
+        {
+            g.setColour (Palette::meterRed.brighter (0.4f));
+            g.fillRoundedRectangle (meterScale::segmentBounds (barX, barWidth, my, mh, clipLight).expanded (0.0f, 0.5f), 1.0f);
         }
     }
 }

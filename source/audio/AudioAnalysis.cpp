@@ -12,16 +12,36 @@ void AudioAnalysis::prepare (double rate)
     frames.fill ({});
 }
 
+namespace
+{
+// Lock-free: the one reader only ever lowers it, to zero.
+void raise (std::atomic<float>& highest, float level) noexcept
+{
+    auto old = highest.load (std::memory_order_relaxed);
+    while (old < level && ! highest.compare_exchange_weak (old, level, std::memory_order_relaxed)) {}
+}
+}
+
 void AudioAnalysis::setInputLevels (float left, float right) noexcept
 {
     levels[0].store (left, std::memory_order_relaxed);
     levels[1].store (right, std::memory_order_relaxed);
+    raise (highest[0], left);
+    raise (highest[1], right);
 }
 
 void AudioAnalysis::setOutputLevels (float left, float right) noexcept
 {
     levels[2].store (left, std::memory_order_relaxed);
     levels[3].store (right, std::memory_order_relaxed);
+    raise (highest[2], left);
+    raise (highest[3], right);
+}
+
+AudioAnalysis::Levels AudioAnalysis::takeHighestLevels() noexcept
+{
+    return { highest[0].exchange (0.0f, std::memory_order_relaxed), highest[1].exchange (0.0f, std::memory_order_relaxed),
+             highest[2].exchange (0.0f, std::memory_order_relaxed), highest[3].exchange (0.0f, std::memory_order_relaxed) };
 }
 
 AudioAnalysis::Levels AudioAnalysis::getLevels() const noexcept

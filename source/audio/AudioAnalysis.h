@@ -69,6 +69,9 @@ public:
 
     // Reader.
     Levels getLevels() const noexcept;
+    // The highest of each level since the last call (none is missed between two
+    // calls, however many blocks ran); the next call starts again from silence.
+    Levels takeHighestLevels() noexcept;
     int getNumReady() const noexcept { return fifo.getNumReady(); }
     int getFreeSpace() const noexcept { return fifo.getFreeSpace(); }
 
@@ -90,7 +93,8 @@ public:
 private:
     std::atomic<int> readers { 0 };
     std::atomic<double> sampleRate { 48000.0 };
-    std::array<std::atomic<float>, 4> levels {}; // input left, right, output left, right
+    std::array<std::atomic<float>, 4> levels {};  // input left, right, output left, right
+    std::array<std::atomic<float>, 4> highest {}; // the same, the highest since the reader last took them
     juce::AbstractFifo fifo { ringSize };
     std::array<AnalysisFrame, ringSize> frames {};
 };

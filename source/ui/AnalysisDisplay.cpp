@@ -17,6 +17,7 @@ namespace
 {
 constexpr float floorDb = FrequencyAnalyser::floorDb;
 constexpr float ceilingDb = FrequencyAnalyser::ceilingDb;
+constexpr float harmonicLevelFloorDb = -60.0f; // an empty bar
 
 struct GridLine
 {
@@ -154,7 +155,8 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
 
     g.setFont (makeFont (9.0f, false));
     g.setColour (alpha (Palette::textMuted, 0xd1));
-    g.drawText ("0dB", juce::Rectangle<float> (area.getX() + 10.0f, py - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
+    g.drawText ("0", juce::Rectangle<float> (area.getX() + 10.0f, py - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
+    g.drawText ("dBFS", juce::Rectangle<float> (area.getX() + 8.0f, pb, lw, fh), juce::Justification::centredRight, false);
     for (const auto& line : levelGrid)
     {
         const float y = pb - line.fraction * ph;
@@ -180,30 +182,7 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         g.setColour (Palette::evenAmber);
         g.strokePath (line, roundStroke (1.8f));
 
-        // Legend: each order's effective weight (weight x drive^2 x mix) as a bar.
-        struct Item
-        {
-            const char* label;
-            float value;
-            juce::Colour colour;
-        };
-        const auto weight = [] (int order) { return (float) dsp::VelloranEngine::orderWeights[order - 2]; };
-        const Item items[] = { { "2nd", readout.h2 / weight (2), Palette::evenAmber },
-                               { "3rd", readout.h3 / weight (3), Palette::oddCopper },
-                               { "4th", readout.h4 / weight (4), Palette::evenAmber },
-                               { "5th", readout.h5 / weight (5), Palette::oddCopper } };
-        g.setFont (makeFont (9.5f));
-        for (int i = 0; i < 4; ++i)
-        {
-            const float xi = px + 4.0f + 36.0f * (float) i, yi = py + 2.0f;
-            const auto& item = items[i];
-            g.setColour (alpha (Palette::panelBg, 0xbf));
-            g.fillRoundedRectangle (xi, yi, 32.0f, 22.0f, 3.0f);
-            g.setColour (alpha (item.colour, 0xd9));
-            g.fillRoundedRectangle (xi + 2.0f, yi + 16.5f, 28.0f * juce::jlimit (0.0f, 1.0f, item.value), 3.0f, 1.5f);
-            g.setColour (alpha (item.colour, 0xf2));
-            g.drawText (item.label, juce::Rectangle<float> (xi, yi, 32.0f, 16.5f), juce::Justification::centred, false);
-        }
+        drawHarmonicLevels (g, plot, readout);
         return;
     }
 
@@ -244,6 +223,69 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
     }
 }
 
+// Without Split: each order's level against the fundamental, as the settings set it
+// (the levels the THD badge sums), in dB and as a bar from -60 to 0 dB.
+void SpectrumAndCurveDisplay::drawHarmonicLevels (juce::Graphics& g, juce::Rectangle<float> plot, const dsp::HarmonicReadout& readout) const
+{
+    struct Item
+    {
+        const char* label;
+        float level;
+        juce::Colour colour;
+    };
+    const Item items[] = { { "2nd", readout.h2, Palette::evenAmber },
+                           { "3rd", readout.h3, Palette::oddCopper },
+                           { "4th", readout.h4, Palette::evenAmber },
+                           { "5th", readout.h5, Palette::oddCopper } };
+    g.setFont (makeFont (9.5f));
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& item = items[i];
+        const auto chip = displayLayout::harmonicLevelChip (plot, i);
+        const float db = item.level > 0.0f ? 20.0f * std::log10 (item.level) : -1000.0f;
+        const float share = juce::jlimit (0.0f, 1.0f, (db - harmonicLevelFloorDb) / -harmonicLevelFloorDb);
+
+        g.setColour (alpha (Palette::panelBg, 0xd9));
+        g.fillRoundedRectangle (chip, 3.0f);
+        const auto track = juce::Rectangle<float> (chip.getX() + 4.0f, chip.getBottom() - 7.0f, chip.getWidth() - 8.0f, 4.0f);
+        g.setColour (Palette::trackDark);
+        g.fillRoundedRectangle (track, 2.0f);
+        if (share > 0.0f)
+        {
+            g.setColour (alpha (item.colour, 0xe6));
+            g.fillRoundedRectangle (track.withWidth (juce::jmax (track.getWidth() * share, 4.0f)), 2.0f);
+        }
+
+        const auto text = juce::Rectangle<float> (chip.getX() + 4.0f, chip.getY() + 2.0f, chip.getWidth() - 8.0f, 12.0f);
+        g.setColour (alpha (item.colour, 0xf2));
+        g.drawText (item.label, text, juce::Justification::centredLeft, false);
+        g.setColour (alpha (Palette::textPrimary, 0xd9));
+        g.drawText (db > -100.0f ? juce::String (juce::roundToInt (db)) : juce::String ("off"), text, juce::Justification::centredRight, false);
+    }
+}
+
+juce::String SpectrumAndCurveDisplay::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative().toFloat());
+}
+
+juce::String SpectrumAndCurveDisplay::tooltipAt (juce::Point<float> position) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto panel = bounds.withWidth (displayLayout::spectrumPanelWidth (bounds.getWidth()));
+    if (displayLayout::thdBadge (panel).contains (position))
+        return "THD of the static curve for these settings, from the four harmonic levels; with Anti-IMD on, the output measures lower (the "
+               "badge reads 10 to 25 % above it)";
+    const auto plot = displayLayout::spectrumPlot (panel).plot;
+    if (! splitButton.getToggleState())
+        for (int i = 0; i < 4; ++i)
+            if (displayLayout::harmonicLevelChip (plot, i).contains (position))
+                return "Each harmonic's level against the fundamental in dB, as the settings set it (bar: -60 to 0 dB)";
+    if (panel.contains (position))
+        return "Live output spectrum in dBFS, of the mono sum (L + R) / 2: a sine at -12 dBFS in both channels peaks at -12, in one channel only at -18";
+    return {};
+}
+
 void SpectrumAndCurveDisplay::traceSpectrumCurve (const FrequencyAnalyser::Spectrum& spectrum, juce::Rectangle<float> area, float floor, float ceiling,
                                                   double binWidthHz, juce::Path& line, juce::Path* fill, float& peakDb) const
 {
@@ -252,14 +294,21 @@ void SpectrumAndCurveDisplay::traceSpectrumCurve (const FrequencyAnalyser::Spect
     const int n = juce::jmax (32, (int) aw);
     peakDb = floor;
 
+    const auto binAt = [binWidthHz] (float t) { return (float) ((double) std::pow (10.0f, t * 2.90309f + 1.39794f) / binWidthHz); }; // 25 x 800^t Hz
     for (int i = 0; i < n; ++i)
     {
         const float t = (float) i / (float) (n - 1);
-        const float f = std::pow (10.0f, t * 2.90309f + 1.39794f); // 25 x 800^t Hz
-        const auto b = (float) ((double) f / binWidthHz);
+        const float b = binAt (t);
         const int k = juce::jlimit (1, FrequencyAnalyser::numBins - 2, (int) b);
         const float u = juce::jlimit (0.0f, 1.0f, b - (float) k);
-        const float d = spectrum[(size_t) k] * (1.0f - u) + spectrum[(size_t) k + 1] * u;
+        float d = spectrum[(size_t) k] * (1.0f - u) + spectrum[(size_t) k + 1] * u;
+
+        // A point shows the highest bin within half a step of it, so no peak falls between points.
+        const float halfStep = 0.5f / (float) (n - 1);
+        const int first = juce::jmax (1, (int) std::ceil (binAt (t - halfStep)));
+        const int last = juce::jmin (FrequencyAnalyser::numBins - 1, (int) binAt (t + halfStep));
+        for (int j = first; j <= last; ++j)
+            d = juce::jmax (d, spectrum[(size_t) j]);
         peakDb = juce::jmax (d, peakDb);
 
         const float v = juce::jlimit (0.0f, 1.0f, (d - floor) / (ceiling - floor));

@@ -18,7 +18,7 @@ namespace velloran
 // which feeds the spectra and repaints only what moved: the plot while the
 // spectra change, everything when the settings the badge, legend and curve show
 // change.
-class SpectrumAndCurveDisplay : public juce::Component
+class SpectrumAndCurveDisplay : public juce::Component, public juce::TooltipClient
 {
 public:
     // The analysis feed it shows, and where the settings that play come from.
@@ -38,6 +38,11 @@ public:
 
     // One editor tick: updateSpectrum, then a repaint of what changed.
     void refresh();
+
+    // What the part of the display under the pointer shows: the THD badge, the
+    // harmonic levels, the spectrum's scale.
+    juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<float> position) const;
 
     void drawSpectrumPanel (juce::Graphics& g, juce::Rectangle<float> area) const;
     void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) const;
@@ -70,6 +75,7 @@ private:
     dsp::TubeParameters shownSettings;
 
     void drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const;
+    void drawHarmonicLevels (juce::Graphics& g, juce::Rectangle<float> plot, const dsp::HarmonicReadout& readout) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAndCurveDisplay)
 };

@@ -72,6 +72,12 @@ inline PlotLayout spectrumPlot (juce::Rectangle<float> spectrumPanel)
     return layout;
 }
 
+// Chip i (0 to 3) of the harmonic levels shown without Split, in the plot's top left corner.
+inline juce::Rectangle<float> harmonicLevelChip (juce::Rectangle<float> plot, int i)
+{
+    return { plot.getX() + 4.0f + 52.0f * (float) i, plot.getY() + 2.0f, 48.0f, 24.0f };
+}
+
 // The square transfer-curve plot, centred below the title band of the curve panel.
 inline juce::Rectangle<float> curveSquare (juce::Rectangle<float> curvePanelArea)
 {

@@ -13,7 +13,9 @@ namespace velloran
 // output (line 0), and the fundamental and each harmonic order on its own (lines
 // 1 to 5). The newest fftSize frames of each line wait in a ring; an update
 // analyses the lines shown through a Hann window and eases each bin toward its
-// level in dB, quickly up and slowly down. With no new frames, every bin falls
+// level in dBFS, quickly up and slowly down: a steady sine of amplitude A (in the
+// mono sum of the output, (L + R) / 2) peaks at 20 log10 A wherever it lies
+// between the bins. With no new frames, every bin falls
 // 1.5 dB an update, down to the floor.
 class FrequencyAnalyser
 {
@@ -49,10 +51,12 @@ private:
     int writePosition = 0;
     std::array<float, 2 * fftSize> fftData {};
     std::array<Spectrum, numLines> spectra;
+    std::array<float, numBins> peaks {}; // corrected peak bins, zero elsewhere
 
     void take (const AnalysisFrame& frame) noexcept;
     bool fallTowardTheFloor() noexcept;
     void analyse (int line);
+    void readPeakAmplitudes() noexcept;
 };
 
 } // namespace velloran

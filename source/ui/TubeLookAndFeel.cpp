@@ -3,6 +3,7 @@
 #include "ui/Drawing.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/ParameterSlider.h"
 
 namespace velloran
 {
@@ -222,9 +223,10 @@ void TubeLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
         g.fillRoundedRectangle (cx - 3.04f, thumbY, 6.08f, bottom - thumbY, 3.0f);
     }
 
-    const juce::Rectangle<float> cap (cx - 14.0f, thumbY - 7.0f, 28.0f, 14.0f);
+    constexpr float capHalf = ParameterSlider::capHalfHeight; // where a press takes the fader without moving it
+    const juce::Rectangle<float> cap (cx - 14.0f, thumbY - capHalf, 28.0f, 2.0f * capHalf);
     g.setGradientFill (
-        juce::ColourGradient (juce::Colour (0xff423d4d), cx - 14.0f, thumbY - 7.0f, juce::Colour (0xff201d27), cx - 14.0f, thumbY + 7.0f, false));
+        juce::ColourGradient (juce::Colour (0xff423d4d), cx - 14.0f, thumbY - capHalf, juce::Colour (0xff201d27), cx - 14.0f, thumbY + capHalf, false));
     g.fillRoundedRectangle (cap, 4.0f);
     g.setColour (juce::Colour (0x44ffffff));
     g.drawRoundedRectangle (cap, 4.0f, 1.0f);

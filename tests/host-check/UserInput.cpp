@@ -77,6 +77,36 @@ void UserInput::click (juce::Point<int> screenPosition, Button button)
     XSync (d, False);
 }
 
+void UserInput::doubleClick (juce::Point<int> screenPosition)
+{
+    click (screenPosition);
+    click (screenPosition);
+}
+
+void UserInput::drag (juce::Point<int> from, juce::Point<int> to, bool withShift)
+{
+    if (display == nullptr)
+        return;
+    auto* d = asDisplay (display);
+    moveTo (from);
+    XSetInputFocus (d, windowUnderPointer (d), RevertToParent, CurrentTime);
+    const auto shift = XKeysymToKeycode (d, XK_Shift_L);
+    if (withShift)
+        XTestFakeKeyEvent (d, shift, True, CurrentTime);
+    XTestFakeButtonEvent (d, 1, True, CurrentTime);
+    XSync (d, False);
+    constexpr int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto at = from + (to - from) * i / steps;
+        XTestFakeMotionEvent (d, -1, at.x, at.y, 15);
+    }
+    XTestFakeButtonEvent (d, 1, False, 30);
+    if (withShift)
+        XTestFakeKeyEvent (d, shift, False, CurrentTime);
+    XSync (d, False);
+}
+
 namespace
 {
 // Presses a key with its modifiers held, then lets all of them go.

@@ -35,6 +35,10 @@ public:
     // Moves the pointer there, gives the window under it the keyboard (as a
     // window manager or an embedding host does) and clicks.
     void click (juce::Point<int> screenPosition, Button button = Button::left);
+    void doubleClick (juce::Point<int> screenPosition);
+    // Presses the left button at `from`, moves to `to` in small steps, and lets go
+    // there; with Shift held throughout when asked.
+    void drag (juce::Point<int> from, juce::Point<int> to, bool withShift = false);
     void moveTo (juce::Point<int> screenPosition);
     void press (Key key);
 

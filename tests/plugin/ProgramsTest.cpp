@@ -1,5 +1,7 @@
 #include "PluginTestUtils.h"
+#include "ToneAnalysis.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace velloran
@@ -151,6 +153,55 @@ TEST (Programs, ListenersSeeTheNewProgramIndexWhileParametersChange)
     drive.removeListener (&watcher);
 
     EXPECT_EQ (watcher.seen, std::vector<int> { 5 });
+}
+
+} // namespace
+} // namespace velloran
+
+namespace velloran
+{
+namespace
+{
+
+// The editor's THD badge reads the static law (the engine's readout). A steady
+// 440 Hz tone at -6 dBFS through each voicing measures the same with Anti-IMD off,
+// and lower with it on: the badge reads 10 to 25 % above the measurement.
+TEST (Programs, BadgeThdIsTheStaticLawThatAntiImdBringsDown)
+{
+    constexpr double rate = 48000.0, frequency = 440.0;
+    constexpr int blockSize = 512, settle = 48000, window = 12000; // 110 whole cycles
+    for (int program = 0; program < 7; ++program)
+        for (const bool antiImd : { false, true })
+        {
+            VelloranAudioProcessor processor;
+            testutil::prepare (processor, 2, rate, blockSize);
+            processor.applyProgram (program);
+            setPlain (processor, "antiImd", antiImd ? 1.0f : 0.0f);
+            const float shown = dsp::VelloranEngine::computeHarmonicReadout (processor.snapshotParameters()).thdPercent;
+
+            std::vector<float> out;
+            juce::MidiBuffer midi;
+            for (int start = 0; start < settle + window; start += blockSize)
+            {
+                auto block = testutil::makeSineBuffer (2, blockSize, frequency, 0.5f, rate, start);
+                processor.processBlock (block, midi);
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            }
+            const auto level = [&] (int order) { return analysis::measureTone (out, (size_t) settle, (size_t) window, frequency * order, rate).amplitude; };
+            double sum = 0.0;
+            for (int order = 2; order <= 5; ++order)
+                sum += level (order) * level (order);
+            const double measured = 100.0 * std::sqrt (sum) / level (1);
+
+            SCOPED_TRACE (processor.getProgramName (program).toStdString() + (antiImd ? ", Anti-IMD on" : ", Anti-IMD off"));
+            if (antiImd)
+            {
+                EXPECT_GT (shown / measured, 1.10);
+                EXPECT_LT (shown / measured, 1.25);
+            }
+            else
+                EXPECT_NEAR (shown / measured, 1.0, 0.02);
+        }
 }
 
 } // namespace

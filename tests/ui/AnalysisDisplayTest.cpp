@@ -125,7 +125,7 @@ struct DisplayFixture : ::testing::Test
     long writtenSoFar = 0;
 };
 
-TEST_F (DisplayFixture, SteadySineOnABinCentreReadsZeroDecibels)
+TEST_F (DisplayFixture, SteadySineOnABinCentreReadsItsLevel)
 {
     display.splitButton.setToggleState (false, juce::dontSendNotification);
     const int bin = 100;
@@ -138,10 +138,57 @@ TEST_F (DisplayFixture, SteadySineOnABinCentreReadsZeroDecibels)
         EXPECT_GE (display.getAnalyser().getSpectrum (0)[bin], previous - 1e-3f) << "approaches from below, tick " << tick;
         previous = display.getAnalyser().getSpectrum (0)[bin];
     }
-    EXPECT_NEAR (display.getAnalyser().getSpectrum (0)[bin], 0.0f, 0.05f);
+    EXPECT_NEAR (display.getAnalyser().getSpectrum (0)[bin], -6.02f, 0.05f) << "amplitude 0.5 in both channels: -6.02 dBFS";
     EXPECT_LT (display.getAnalyser().getSpectrum (0)[bin + 10], -40.0f);
     EXPECT_EQ (display.getAnalyser().getSpectrum (1)[bin], -90.0f) << "per-order spectra are frozen while Split is off";
     EXPECT_EQ (processor.getAnalysis().getNumReady(), 0) << "each tick empties the ring";
+}
+
+// The level axis is dBFS of the mono sum (L + R) / 2: a steady sine at X dBFS in
+// both channels peaks at X on the drawn curve, one in the left channel alone 6 dB
+// lower, wherever the sine lies between the bins and across the whole axis.
+TEST_F (DisplayFixture, SinesPeakAtTheirLevelInDbfsOnTheDrawnCurve)
+{
+    display.splitButton.setToggleState (false, juce::dontSendNotification);
+    display.setBounds (0, 0, 832, 148);
+    const auto plot = displayLayout::spectrumPlot (juce::Rectangle<float> (0.0f, 0.0f, displayLayout::spectrumPanelWidth (832.0f), 148.0f)).plot;
+    struct Case
+    {
+        double frequency;
+        float dbfs;
+        bool leftOnly;
+        float expectedPeak;
+    };
+    const Case cases[] = {
+        { 1000.0, -12.0f, false, -12.0f }, // 42.67 bins: off the bin centre
+        { 1000.0, -12.0f, true, -18.02f },
+        { 100.0 * 48000.0 / 2048.0, -6.0f, false, -6.0f }, // on a bin centre
+        { 100.5 * 48000.0 / 2048.0, -6.0f, false, -6.0f }, // halfway between two bins: the most the window loses
+        { 80.0, -20.0f, false, -20.0f },
+        { 10000.0, -3.0f, false, -3.0f }, // where one point of the curve spans several bins
+        { 15000.0, -30.0f, true, -36.02f },
+    };
+    for (const auto& c : cases)
+    {
+        const float amplitude = juce::Decibels::decibelsToGain (c.dbfs);
+        std::vector<float> sine (1600), silence (1600, 0.0f);
+        long n = 0;
+        float peak = -90.0f;
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            for (auto& v : sine)
+                v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * c.frequency * (double) n++ / 48000.0);
+            processor.getAnalysis().pushFrames (sine.data(), c.leftOnly ? silence.data() : sine.data(),
+                                                { silence.data(), silence.data(), silence.data(), silence.data(), silence.data() }, 1600);
+            display.updateSpectrum();
+        }
+        juce::Path line, fill;
+        display.traceSpectrumCurve (display.getAnalyser().getSpectrum (0), plot, -90.0f, 0.0f, 48000.0 / 2048.0, line, &fill, peak);
+        EXPECT_NEAR (peak, c.expectedPeak, 0.25f) << c.frequency << " Hz at " << c.dbfs << (c.leftOnly ? " dBFS, left only" : " dBFS");
+        // The curve's highest point is drawn at that level on the axis.
+        const float top = plot.getBottom() - (c.expectedPeak + 90.0f) / 90.0f * plot.getHeight();
+        EXPECT_NEAR (line.getBounds().getY(), top, 0.4f) << c.frequency << " Hz";
+    }
 }
 
 TEST_F (DisplayFixture, EmptyRingFallsToTheFloorAndSplitFreezesTheOthers)
@@ -188,10 +235,43 @@ TEST_F (DisplayFixture, RenderShowsGridBadgeAndLegend)
     const auto badgeFill = blended (Palette::displayBg, Palette::evenAmber.withAlpha ((juce::uint8) 0x26));
     EXPECT_PRED2 (nearColour, whole.getPixelAt (395, 20), badgeFill);
 
-    // Legend chips: four weight boxes without Split, five colour chips with it.
-    const auto chip = blended (Palette::displayBg, Palette::panelBg.withAlpha ((juce::uint8) 0xbf));
-    EXPECT_PRED2 (nearColour, whole.getPixelAt (38 + 4 + 36 * 3 + 2, 30 + 3), chip);
+    // Without Split, four chips (48 x 24 from (42, 30), 52 apart) of each order's level
+    // against the fundamental: 2nd -27 dB fills 55 % of its bar, 5th (off) none.
+    const auto chip = blended (Palette::displayBg, Palette::panelBg.withAlpha ((juce::uint8) 0xd9));
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (42 + 52 * 3 + 24, 30 + 15), chip);
+    const auto bar = blended (chip, Palette::evenAmber.withAlpha ((juce::uint8) 0xe6));
+    for (int x : { 42 + 6, 42 + 4 + 20 })
+        EXPECT_PRED2 (nearColour, whole.getPixelAt (x, 30 + 24 - 5), bar) << x;
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (42 + 4 + 25, 30 + 24 - 5), Palette::trackDark) << "past -27 dB";
+    EXPECT_PRED2 (nearColour, whole.getPixelAt (42 + 52 * 3 + 6, 30 + 24 - 5), Palette::trackDark) << "5th off";
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        pushFrames (1600, 1000.0, juce::Decibels::decibelsToGain (-12.0f));
+        display.updateSpectrum();
+    }
+    saveArtefact (render (display, 832, 148), "display-split-off-sine-at-12-dbfs");
     EXPECT_PRED2 (nearColour, split.getPixelAt (38 + 4 + 39 * 4 + 4 + 4, 30 + 7), juce::Colour (0xffff4571)) << "5th swatch";
+}
+
+// The pointer on the badge, a harmonic level chip or the spectrum says what it shows.
+TEST_F (DisplayFixture, TooltipsSayWhatTheBadgeLevelsAndAxisShow)
+{
+    display.setBounds (0, 0, 832, 148);
+    display.splitButton.setToggleState (false, juce::dontSendNotification);
+    struct Case
+    {
+        juce::Point<float> at;
+        const char* says;
+    };
+    const Case cases[] = { { { 440.0f, 14.0f }, "static curve" }, { { 440.0f, 14.0f }, "Anti-IMD" },     { { 60.0f, 40.0f }, "against the fundamental" },
+                           { { 300.0f, 100.0f }, "dBFS" },        { { 300.0f, 100.0f }, "(L + R) / 2" }, { { 700.0f, 80.0f }, "" } };
+    for (const auto& c : cases)
+    {
+        const auto tip = display.tooltipAt (c.at);
+        EXPECT_TRUE (juce::String (c.says).isEmpty() ? tip.isEmpty() : tip.contains (c.says)) << c.at.toString() << ": " << tip;
+    }
+    display.splitButton.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (display.tooltipAt ({ 60.0f, 40.0f }).contains ("dBFS")) << "with Split the chips name the lines";
 }
 
 TEST_F (DisplayFixture, PowerOffShowsAMutedBadgeAndTheIdentityCurve)

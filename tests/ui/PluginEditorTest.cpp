@@ -320,6 +320,14 @@ TEST_F (EditorFixture, RendersTheWholeWindow)
     EXPECT_PRED2 (nearColour, image.getPixelAt (seg (12).x, seg (12).y), Palette::meterRed);
     EXPECT_FALSE (near (image.getPixelAt (seg (13).x, seg (13).y), Palette::meterRed, 40));
 
+    // Without Split, the harmonic levels' bars: the 2nd's (-27 dB) fills 55 % of its track.
+    part<SpectrumAndCurveDisplay> ("spectrumDisplay").splitButton.setToggleState (false, juce::dontSendNotification);
+    const auto splitOff = render (*editor, 860, 568);
+    saveArtefact (splitOff, "editor-split-off");
+    EXPECT_TRUE (near (splitOff.getPixelAt (52 + 4 + 4 + 10, 135), Palette::evenAmber, 40)) << describe (splitOff.getPixelAt (70, 135));
+    EXPECT_FALSE (near (splitOff.getPixelAt (52 + 4 + 4 + 30, 135), Palette::evenAmber, 40));
+    part<SpectrumAndCurveDisplay> ("spectrumDisplay").splitButton.setToggleState (true, juce::dontSendNotification);
+
     setParameter (processor, "power", 0.0f);
     tick (60);
     saveArtefact (render (*editor, 860, 568), "editor-power-off");
