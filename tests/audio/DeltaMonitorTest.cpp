@@ -201,8 +201,8 @@ TEST (DeltaMonitor, StaysSilentThroughOversamplingSwitches)
             ASSERT_EQ (output.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;
 }
 
-// The spectrum shows what is heard: in delta, the fundamental's line keeps
-// only what the output does to the fundamental; the harmonics' lines stay.
+// The spectrum and the meters show what is heard: in delta, the fundamental's
+// line keeps only what the tube takes from it; the harmonics' lines stay.
 TEST (DeltaMonitor, TheAnalysisFundamentalLosesWhatTheDeltaTakesAway)
 {
     for (const auto& settings : { Settings {}, nothingAdded })
@@ -240,6 +240,8 @@ TEST (DeltaMonitor, TheAnalysisFundamentalLosesWhatTheDeltaTakesAway)
         else
             EXPECT_LT (line (deltaFrames, &AnalysisFrame::fundamental), -140.0);
 
+        const auto lastBlock = added.getNumSamples() - blockSize;
+        EXPECT_EQ (delta.processor.getAnalysis().getLevels().outputLeft, added.getMagnitude (0, lastBlock, blockSize)) << "the meters too";
         for (size_t i = 0; i < deltaFrames.size(); ++i)
         {
             ASSERT_EQ (deltaFrames[i].mono, 0.5f * (added.getSample (0, (int) i) + added.getSample (1, (int) i))) << "what is heard, sample " << i;

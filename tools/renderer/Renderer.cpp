@@ -80,6 +80,8 @@ void renderFile (const RenderOptions& options)
     const auto bits = resolveOutputBits (options.bits, input);
     checkOutputFormat (options.outputPath, bits);
 
+    // Set before prepare, which settles it: the file is in delta from its first sample.
+    processor.setDeltaMonitorOn (options.delta);
     prepareProcessor (processor, input.audio.getNumChannels(), input.sampleRate, options.blockSize);
     renderThroughProcessor (processor, input.audio, options.blockSize, options.compensateLatency,
                             makeProgressBar (input.audio.getNumSamples() / input.sampleRate));
