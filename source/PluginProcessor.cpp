@@ -210,7 +210,7 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
         engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr, deltaMonitor.dryPathFor (delta, numSamples));
 
     // The delta first: a host that bypasses hears the input, whatever is monitored.
-    // The analysis shows what is heard, so in delta its fundamental loses what the output does.
+    // In delta the analysis shows what is heard: the fundamental's tap loses the dry share too.
     deltaMonitor.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delta, withTaps ? tapStorage[0].data() : nullptr);
     hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, bypassedByHost);
     delayedInput.advance (outputs, numSamples);

@@ -20,7 +20,7 @@ struct PairBlockContext
     const TubeEqCoefficients* eqSegments; // one design per 16 samples
     const VectorKernels& kernels;
     bool oversample4x, antiImd;
-    double* tapSums[numTaps]; // null when no taps are wanted (the last one: when not asked for)
+    double* tapSums[numTaps]; // null when no taps are wanted; the dry share's only while asked for
 };
 
 // Where a pair writes the dry path of its channels (`second` null when absent).
