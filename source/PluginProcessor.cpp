@@ -106,7 +106,7 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         engine.prepare (sampleRate, largestBlock, channels);
         delayedInput.prepare (largestBlock, channels);
         hostBypass.prepare (sampleRate, largestBlock);
-        deltaMonitor.prepare (sampleRate, largestBlock);
+        deltaMonitor.prepare (sampleRate, largestBlock, channels);
         engine.setParameters (snapshotParameters());
         reportedLatencySamples = engine.getLatencySamples();
 
@@ -202,14 +202,16 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
     }
 
     const auto delta = deltaMonitor.isOn(); // read once, so the whole block agrees
-    const auto wholeInput = hostBypass.needsWholeInput (bypassedByHost) || deltaMonitor.needsWholeInput (delta);
-    delayedInput.keep (buffer.getArrayOfReadPointers(), outputs, numSamples, wholeInput);
+    if (withTaps)
+        taps.dry = deltaMonitor.dryTapFor (delta, numSamples);
+    delayedInput.keep (buffer.getArrayOfReadPointers(), outputs, numSamples, hostBypass.needsWholeInput (bypassedByHost));
 
     if (outputs > 0)
-        engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr);
+        engine.process (buffer.getArrayOfWritePointers(), outputs, numSamples, withTaps ? &taps : nullptr, deltaMonitor.dryPathFor (delta, numSamples));
 
     // The delta first: a host that bypasses hears the input, whatever is monitored.
-    deltaMonitor.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, delta);
+    // In delta the analysis shows what is heard: the fundamental's tap loses the dry share too.
+    deltaMonitor.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delta, withTaps ? tapStorage[0].data() : nullptr);
     hostBypass.apply (buffer.getArrayOfWritePointers(), outputs, numSamples, delayedInput, latency, bypassedByHost);
     delayedInput.advance (outputs, numSamples);
 

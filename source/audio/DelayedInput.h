@@ -6,9 +6,9 @@ namespace velloran
 {
 
 // The dry input, delayed by the latency the processor reports: what the host
-// bypass fades to, and what the delta monitor takes away from the output. It
-// keeps each block's input and the last few input samples of the blocks
-// before, so the delayed signal is there the moment anyone needs it.
+// bypass fades to. It keeps each block's input and the last few input samples
+// of the blocks before, so the delayed signal is there the moment anyone
+// needs it.
 class DelayedInput
 {
 public:

@@ -10,8 +10,7 @@ namespace velloran
 
 // Blends the input, delayed by the reported latency, into a block that the
 // engine has processed: each sample becomes mix (output, delayedInput, gain),
-// with the gain following `fade` toward `on`. What the host bypass and the
-// delta monitor share; they differ only in their mix.
+// with the gain following `fade` toward `on` (the host bypass's fade).
 template <typename Mix>
 void fadeDelayedInput (Crossfade& fade, bool on, float* const* channels, int numChannels, int numSamples, const DelayedInput& dry, int latencySamples,
                        Mix mix) noexcept

@@ -59,6 +59,7 @@ void PairScratch::resize (std::size_t numSamples)
 void ChannelPair::prepare (const RateCoefficients& hostRate, const RateCoefficients& fourTimesRate)
 {
     prepareOversampler (oversampler);
+    prepareOversampler (dryOversampler);
     hostRateStage.prepare (hostRate.rate, hostRate.envelope, hostRate.harmonicSmoothing);
     fourTimesStage.prepare (fourTimesRate.rate, fourTimesRate.envelope, fourTimesRate.harmonicSmoothing);
     clear();
@@ -67,12 +68,13 @@ void ChannelPair::prepare (const RateCoefficients& hostRate, const RateCoefficie
 void ChannelPair::clear()
 {
     clearOversampler (oversampler);
+    clearOversampler (dryOversampler);
     hostRateStage.clear();
     fourTimesStage.clear();
     eq.clear();
 }
 
-void ChannelPair::process (float* first, float* second, int numSamples, const PairBlockContext& context, PairScratch& scratch)
+void ChannelPair::process (float* first, float* second, int numSamples, const PairBlockContext& context, PairScratch& scratch, const DryPathOutput* dry)
 {
     double* input = scratch.input.data();
     for (int i = 0; i < numSamples; ++i)
@@ -95,6 +97,9 @@ void ChannelPair::process (float* first, float* second, int numSamples, const Pa
         addTaps (numSamples, second != nullptr, context, scratch);
 
     equaliseAndWrite (first, second, numSamples, context, scratch);
+
+    if (dry != nullptr)
+        writeDryPath (*dry, numSamples, context, scratch);
 }
 
 // Adds this pair's channels to the tap sums, in channel order: the clean
@@ -103,17 +108,20 @@ void ChannelPair::addTaps (int numSamples, bool hasSecond, const PairBlockContex
 {
     const auto& track = context.track;
     const double* dry = context.oversample4x ? scratch.oversampled.data() : scratch.input.data();
-    const double* sources[5] = { dry, scratch.stage.harmonics[0].data(), scratch.stage.harmonics[1].data(), scratch.stage.harmonics[2].data(),
-                                 scratch.stage.harmonics[3].data() };
+    const double* sources[numTaps] = {
+        dry, scratch.stage.harmonics[0].data(), scratch.stage.harmonics[1].data(), scratch.stage.harmonics[2].data(), scratch.stage.harmonics[3].data(), dry
+    };
 
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < numTaps; ++k)
     {
         const ScratchArray& gain = k == 0 ? track.fundamentalGain : track.harmonicGain;
         double* sums = context.tapSums[k];
+        if (sums == nullptr)
+            continue;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const double g = gain[size_t (i)];
+            const double g = k == numTaps - 1 ? 1.0 : gain[size_t (i)]; // the dry share is the input at full level
             LanePair v;
             if (context.oversample4x)
             {
@@ -155,6 +163,27 @@ void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples,
             if (second != nullptr)
                 second[i] = static_cast<float> (v.second());
         }
+    }
+}
+
+// The input through the same filters as the output, without the stage, and
+// the same output gain and tiny-value flush: with nothing added, the same bits.
+void ChannelPair::writeDryPath (const DryPathOutput& dry, int numSamples, const PairBlockContext& context, PairScratch& scratch)
+{
+    const double* y = scratch.input.data();
+    if (context.oversample4x)
+    {
+        context.kernels.downsample (dryOversampler, scratch.oversampled.data(), numSamples, scratch.output.data());
+        y = scratch.output.data();
+    }
+
+    const double* gain = context.track.outputGain.data();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const LanePair v = flushTiny (loadLanes (y + 2 * i) * gain[i]);
+        dry.first[i] = static_cast<float> (v.first());
+        if (dry.second != nullptr)
+            dry.second[i] = static_cast<float> (v.second());
     }
 }
 

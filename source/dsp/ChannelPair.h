@@ -8,6 +8,7 @@
 #include "dsp/NonlinearBlock.h"
 #include "dsp/ParameterSmoother.h"
 #include "dsp/TubeEq.h"
+#include "dsp/TubeParameters.h"
 
 namespace velloran::dsp
 {
@@ -19,7 +20,14 @@ struct PairBlockContext
     const TubeEqCoefficients* eqSegments; // one design per 16 samples
     const VectorKernels& kernels;
     bool oversample4x, antiImd;
-    double* tapSums[5]; // null when no taps are wanted
+    double* tapSums[numTaps]; // null when no taps are wanted; the dry share's only while asked for
+};
+
+// Where a pair writes the dry path of its channels (`second` null when absent).
+struct DryPathOutput
+{
+    float* first;
+    float* second;
 };
 
 struct PairScratch
@@ -43,8 +51,14 @@ public:
     void prepare (const RateCoefficients& hostRate, const RateCoefficients& fourTimesRate);
     void clear();
 
-    // Processes numSamples samples of `first` and, if not null, `second`, in place.
-    void process (float* first, float* second, int numSamples, const PairBlockContext& context, PairScratch& scratch);
+    // Processes numSamples samples of `first` and, if not null, `second`, in
+    // place; with `dry`, also writes there what the path gives the input with
+    // nothing added (see VelloranEngine::process).
+    void process (float* first, float* second, int numSamples, const PairBlockContext& context, PairScratch& scratch, const DryPathOutput* dry = nullptr);
+
+    // Sets the dry path's filters where the output's stand, before a block
+    // that runs it after one that did not.
+    void alignDryPath() { dryOversampler = oversampler; }
 
     // The lane of an absent channel keeps its state: this restores it after a
     // block in which only the first lane carried a channel.
@@ -53,8 +67,10 @@ public:
 private:
     void addTaps (int numSamples, bool hasSecond, const PairBlockContext& context, const PairScratch& scratch) const;
     void equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context, const PairScratch& scratch);
+    void writeDryPath (const DryPathOutput& dry, int numSamples, const PairBlockContext& context, PairScratch& scratch);
 
     HalfbandOversamplerState oversampler;
+    HalfbandOversamplerState dryOversampler; // only its downsampling half: both paths share the upsampled input
     NonlinearBlock hostRateStage, fourTimesStage;
     TubeEqFilter eq;
 };

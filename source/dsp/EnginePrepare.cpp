@@ -62,6 +62,7 @@ void VelloranEngine::prepare (double newSampleRate, int maxBlockSize, int newNum
 
     eqDesign.invalidate();
     snapSmoothers = true;
+    dryPathAligned = false;
     updateTubeEqFilters (eqAmountFor (params));
 }
 
@@ -70,6 +71,7 @@ void VelloranEngine::reset()
     for (auto& pair : pairs)
         pair.clear();
     snapSmoothers = true;
+    dryPathAligned = false;
 }
 
 void VelloranEngine::updateTubeEqFilters (double amount)

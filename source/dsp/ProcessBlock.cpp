@@ -30,7 +30,7 @@ ParameterTargets VelloranEngine::computeBlockTargets() const
     return targets;
 }
 
-void VelloranEngine::process (float* const* channels, int numChannelsToProcess, int numSamples, const HarmonicTapBuffers* taps)
+void VelloranEngine::process (float* const* channels, int numChannelsToProcess, int numSamples, const HarmonicTapBuffers* taps, float* const* dryPath)
 {
     if (channels == nullptr || numChannelsToProcess <= 0 || numSamples <= 0 || pairs.empty())
         return;
@@ -46,24 +46,39 @@ void VelloranEngine::process (float* const* channels, int numChannelsToProcess, 
         smoother.snapTo (targets);
         snapSmoothers = false;
     }
+    alignDryPath (dryPath != nullptr);
 
     // Pieces are multiples of 16 samples long, so the EQ redesign keeps its place in the block.
     for (int start = 0; start < numSamples; start += pieceCapacity)
-        processPiece (channels, n, start, std::min (pieceCapacity, numSamples - start), targets, tapsValid ? taps : nullptr);
+        processPiece (channels, n, start, std::min (pieceCapacity, numSamples - start), targets, tapsValid ? taps : nullptr, dryPath);
 }
 
-void VelloranEngine::processPiece (float* const* channels, int n, int start, int numSamples, const ParameterTargets& targets, const HarmonicTapBuffers* taps)
+// The dry path's downsampler runs only in the blocks that ask for it; when it
+// starts again (or 4x is switched back on), it takes the output's state, so
+// that nothing added means the same bits from the first sample.
+void VelloranEngine::alignDryPath (bool withDryPath)
+{
+    const bool running = withDryPath && params.oversample4x;
+    if (running && ! dryPathAligned)
+        for (auto& pair : pairs)
+            pair.alignDryPath();
+    dryPathAligned = running;
+}
+
+void VelloranEngine::processPiece (float* const* channels, int n, int start, int numSamples, const ParameterTargets& targets, const HarmonicTapBuffers* taps,
+                                   float* const* dryPath)
 {
     smoother.advance (targets, numSamples, ! params.oversample4x, track);
     designEqSegments (numSamples);
 
     PairBlockContext context { track, eqSegments.data(), instructionSets::activeKernels(), params.oversample4x, params.antiImd, {} };
     if (taps != nullptr)
-        for (int k = 0; k < 5; ++k)
-        {
-            std::fill_n (tapSums[k].data(), numSamples, 0.0);
-            context.tapSums[k] = tapSums[k].data();
-        }
+        for (int k = 0; k < numTaps; ++k)
+            if (k < numTaps - 1 || taps->dry != nullptr)
+            {
+                std::fill_n (tapSums[k].data(), numSamples, 0.0);
+                context.tapSums[k] = tapSums[k].data();
+            }
 
     for (int p = 0; 2 * p < n; ++p)
     {
@@ -71,16 +86,19 @@ void VelloranEngine::processPiece (float* const* channels, int n, int start, int
         const bool hasSecond = 2 * p + 1 < n;
         float* second = hasSecond ? channels[2 * p + 1] + start : nullptr;
         auto& pair = pairs[size_t (p)];
+        const DryPathOutput dry { dryPath != nullptr ? dryPath[2 * p] + start : nullptr,
+                                  dryPath != nullptr && hasSecond ? dryPath[2 * p + 1] + start : nullptr };
+        const DryPathOutput* dryOutput = dryPath != nullptr ? &dry : nullptr;
 
         if (hasSecond || 2 * p + 1 >= numChannels)
         {
-            pair.process (first, second, numSamples, context, pairScratch);
+            pair.process (first, second, numSamples, context, pairScratch, dryOutput);
         }
         else
         {
             // The second channel is prepared but not handed over: it keeps its state.
             const ChannelPair before = pair;
-            pair.process (first, nullptr, numSamples, context, pairScratch);
+            pair.process (first, nullptr, numSamples, context, pairScratch, dryOutput);
             pair.keepSecondLaneOf (before);
         }
     }
@@ -101,12 +119,12 @@ void VelloranEngine::designEqSegments (int numSamples)
 
 void VelloranEngine::writeTaps (const HarmonicTapBuffers& taps, int start, int numSamples, double inverseChannelCount)
 {
-    float* outputs[5] = { taps.fundamental + start, taps.h2 + start, taps.h3 + start, taps.h4 + start, taps.h5 + start };
-    for (int k = 0; k < 5; ++k)
-        for (int i = 0; i < numSamples; ++i)
+    float* outputs[numTaps] = { taps.fundamental, taps.h2, taps.h3, taps.h4, taps.h5, taps.dry };
+    for (int k = 0; k < numTaps; ++k)
+        for (int i = 0; outputs[k] != nullptr && i < numSamples; ++i)
         {
             const double gain = track.outputGain[size_t (i)] * inverseChannelCount;
-            outputs[k][i] = static_cast<float> (tapSums[k][size_t (i)] * gain);
+            outputs[k][start + i] = static_cast<float> (tapSums[k][size_t (i)] * gain);
         }
 }
 

@@ -42,7 +42,9 @@ struct TubePreset
 };
 
 // Optional per-sample outputs of process(): the clean share and each harmonic
-// order, averaged over channels. Written only when all five are non-null.
+// order, averaged over channels. Written only when all five are non-null;
+// `dry`, when not null too, receives the clean share the input would have
+// with MIX at 0 (what the delta monitor takes away from the fundamental).
 struct HarmonicTapBuffers
 {
     float* fundamental = nullptr;
@@ -50,7 +52,11 @@ struct HarmonicTapBuffers
     float* h3 = nullptr;
     float* h4 = nullptr;
     float* h5 = nullptr;
+    float* dry = nullptr;
 };
+
+// The taps above, in that order, as the engine sums them.
+constexpr int numTaps = 6;
 
 // Expected level of each harmonic relative to the fundamental, and the THD in percent.
 struct HarmonicReadout

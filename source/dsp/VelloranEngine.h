@@ -39,7 +39,12 @@ public:
     static constexpr int oversamplingLatencySamples = 5;
     int getLatencySamples() const;
 
-    void process (float* const* channels, int numChannels, int numSamples, const HarmonicTapBuffers* taps);
+    // With `dryPath` (one array per channel), also writes there what the path
+    // gives the input with nothing added: the same oversampling filters and
+    // output trim, without the harmonic stage and the Tube EQ. A block with it
+    // costs one more downsampling pass; its filters start each run where the
+    // output's stand, so with nothing added the two are the same bits.
+    void process (float* const* channels, int numChannels, int numSamples, const HarmonicTapBuffers* taps, float* const* dryPath = nullptr);
     void processMono (float* data, int numSamples);
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -68,9 +73,10 @@ public:
 private:
     ParameterTargets computeBlockTargets() const;
     void processPiece (float* const* channels, int numChannelsToProcess, int start, int numSamples, const ParameterTargets& targets,
-                       const HarmonicTapBuffers* taps);
+                       const HarmonicTapBuffers* taps, float* const* dryPath);
     void designEqSegments (int numSamples);
     void writeTaps (const HarmonicTapBuffers& taps, int start, int numSamples, double inverseChannelCount);
+    void alignDryPath (bool withDryPath);
 
     double sampleRate = 48000.0;
     int numChannels = 2;
@@ -79,13 +85,14 @@ private:
     bool snapSmoothers = true;
     TubeEqDesign eqDesign;
     std::vector<ChannelPair> pairs;
+    bool dryPathAligned = false; // the last block ran the dry path at 4x, so its filters follow on
 
     // Block-sized work space, sized by prepare(); longer blocks run in pieces of this size.
     int pieceCapacity = 0;
     ParameterTrack track;
     std::vector<TubeEqCoefficients> eqSegments;
     PairScratch pairScratch;
-    ScratchArray tapSums[5];
+    ScratchArray tapSums[numTaps];
 };
 
 } // namespace velloran::dsp

@@ -154,6 +154,70 @@ TEST (ProcessBlock, ChannelsProcessedTogetherMatchChannelsProcessedAlone)
         }
 }
 
+// The delta monitor's dry path: asking for it leaves the output as it is, and
+// with nothing added it is the output bit for bit, from the first block that
+// asks for it again and through 4x switched off and on under it.
+TEST (ProcessBlock, TheDryPathLeavesTheOutputAloneAndIsTheOutputWithNothingAdded)
+{
+    constexpr int blockSize = 200, numBlocks = 40; // blocks longer than the engine's pieces
+    for (int numChannels : { 1, 2, 3 })
+        for (bool addsNothing : { false, true })
+        {
+            auto p = addsNothing ? neutralParameters (true) : VelloranEngine::getFactoryPresets()[2].parameters;
+            p.mix = 0.7f;
+            p.outputGainDb = -4.5f;
+
+            VelloranEngine plain, withDryPath;
+            for (auto* e : { &plain, &withDryPath })
+            {
+                e->setParameters (p);
+                e->prepare (48000.0, blockSize, numChannels);
+            }
+
+            std::vector<std::vector<float>> a, b;
+            std::vector<std::vector<float>> dry ((size_t) numChannels, std::vector<float> ((size_t) blockSize));
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto signal = noise (size_t (blockSize * numBlocks), 0.2f, unsigned (20 + c));
+                const auto tone = analysis::makeSine (signal.size(), 15000.0 - 2000.0 * c, 0.5, 48000.0);
+                for (size_t i = 0; i < signal.size(); ++i)
+                    signal[i] += tone[i];
+                a.push_back (signal);
+            }
+            b = a;
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                p.oversample4x = block < 12 || block >= 18;
+                plain.setParameters (p);
+                withDryPath.setParameters (p);
+                const bool asks = (block >= 5 && block < 25) || block >= 30;
+
+                std::vector<float*> pa, pb, pd;
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    pa.push_back (a[size_t (c)].data() + block * blockSize);
+                    pb.push_back (b[size_t (c)].data() + block * blockSize);
+                    pd.push_back (dry[size_t (c)].data());
+                }
+                plain.process (pa.data(), numChannels, blockSize, nullptr);
+                withDryPath.process (pb.data(), numChannels, blockSize, nullptr, asks ? pd.data() : nullptr);
+
+                for (int c = 0; c < numChannels; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        ASSERT_EQ (pb[size_t (c)][i], pa[size_t (c)][i])
+                            << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
+                        if (addsNothing && asks)
+                        {
+                            ASSERT_EQ (pd[size_t (c)][i], pb[size_t (c)][i])
+                                << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
+                        }
+                    }
+            }
+        }
+}
+
 TEST (ProcessBlock, TapsSplitTheOutputIntoCleanShareAndHarmonics)
 {
     // Host-rate path, below the ceiling, no EQ: output = fundamental + h2 + h3 + h4 + h5.

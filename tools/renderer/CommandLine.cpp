@@ -81,6 +81,8 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
             options.demo = true;
         else if (argument == "--compensate-latency")
             options.compensateLatency = true;
+        else if (argument == "--delta")
+            options.delta = true;
         else if (argument == "--preset")
             options.preset = valueOf();
         else if (argument == "--preset-file")
@@ -109,6 +111,8 @@ RenderOptions parseCommandLine (const std::vector<std::string>& arguments)
 
     if (options.demo)
     {
+        if (options.delta)
+            throw usageError ("--delta renders files; the demo's report measures the whole output");
         if (positional.size() > 1)
             throw usageError ("--demo takes at most one OUTPUT path");
         if (! positional.empty())
@@ -155,6 +159,10 @@ Options:
   --block N              processing block size (default 512)
   --compensate-latency   line the output up with the input sample for sample
                          (the tail is flushed, the length kept)
+  --delta                write what Velloran adds instead of the output, as
+                         the window's "Δ" plays it: the output minus the
+                         input through the same oversampling and OUTPUT trim
+                         (silence with the harmonics at 0 and Tube EQ off)
   --bits 16|24|32f       output sample format (default: as the input, 32f
                          only for WAV). 16 and 24 clip what lies past full
                          scale, with a warning that names the --set

@@ -27,6 +27,7 @@ struct RenderOptions
     bool showVersion = false;
     bool demo = false;
     bool compensateLatency = false;
+    bool delta = false; // render what Velloran adds, as the "Δ" monitor plays it
     std::string inputPath;
     std::string outputPath;   // may be empty with --demo: report only
     std::string preset;       // empty: keep the defaults (or the saved state's program)

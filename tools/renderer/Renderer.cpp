@@ -123,6 +123,8 @@ void renderFile (const RenderOptions& options, std::ostream& err)
     const auto bits = resolveOutputBits (options.bits, input.getBitsPerSample(), input.isFloat());
     AudioFileWriter output (options.outputPath, input.getNumChannels(), input.getSampleRate(), bits);
 
+    // Set before prepare, which settles it: the file is in delta from its first sample.
+    processor.setDeltaMonitorOn (options.delta);
     prepareProcessor (processor, input.getNumChannels(), input.getSampleRate(), options.blockSize);
     renderStream (
         processor, input.getNumChannels(), [&] (juce::AudioBuffer<float>& into, int count) { return input.read (into, count); },
