@@ -132,10 +132,12 @@ void ChannelPair::addTaps (int numSamples, bool hasSecond, const PairBlockContex
     }
 }
 
-// Tube EQ (redesigned every 16 samples), output gain, tiny-value flush, float output.
+// Tube EQ (redesigned every 16 samples, its sections faded in and out), output
+// gain, tiny-value flush, float output.
 void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context, const PairScratch& scratch)
 {
-    const double* eqAmount = context.track.eqAmount.data();
+    const double* rumbleShare = context.track.rumbleShare.data();
+    const double* eqShare = context.track.eqShare.data();
     const double* gain = context.track.outputGain.data();
     const double* y = scratch.output.data();
 
@@ -146,10 +148,9 @@ void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples,
 
         for (int i = start; i < end; ++i)
         {
-            LanePair v = loadLanes (y + 2 * i);
-            if (eqAmount[i] > 0.0001)
-                v = eq.process (v);
-            v = flushTiny (v * gain[i]);
+            const LanePair dry = loadLanes (y + 2 * i);
+            const LanePair equalised = eq.shelves (crossfade (dry, eq.rumble (dry), rumbleShare[i]));
+            const LanePair v = flushTiny (crossfade (dry, equalised, eqShare[i]) * gain[i]);
 
             first[i] = static_cast<float> (v.first());
             if (second != nullptr)

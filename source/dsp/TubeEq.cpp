@@ -1,9 +1,16 @@
 #include "dsp/TubeEq.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran::dsp
 {
+
+void TubeEqDesign::prepare (double sampleRate)
+{
+    filterDesign::butterworthHighPass (current.highPass, 20.0, sampleRate);
+    lastAmount = -1.0;
+}
 
 void TubeEqDesign::update (double amount, double sampleRate)
 {
@@ -12,15 +19,49 @@ void TubeEqDesign::update (double amount, double sampleRate)
 
     lastAmount = amount;
 
-    // Identity coefficients; the running state of each section is kept.
-    current = {};
-    if (amount <= 0.0001)
+    // Identity shelves; the running state of each section is kept.
+    current.lowShelf = {};
+    current.highShelf = {};
+    if (amount <= tubeEqThreshold)
         return;
 
-    if (amount > 0.05)
-        filterDesign::butterworthHighPass (current.highPass, 20.0, sampleRate);
     filterDesign::lowShelf (current.lowShelf, 130.0, 3.5 * amount, 0.4285714285714286, sampleRate);
     filterDesign::highShelf (current.highShelf, 8000.0, -3.5 * amount, 0.5384615384615383, sampleRate);
+}
+
+void TubeEqFades::prepare (double sampleRate)
+{
+    // Plain arithmetic rather than a rounding call: the same length on every platform.
+    length = std::max (1, static_cast<int> (std::min (fadeSeconds * sampleRate, 1.0e7) + 0.5));
+    snapTo (0.0);
+}
+
+void TubeEqFades::snapTo (double amount)
+{
+    rumble.position = amount > rumbleFilterThreshold ? length : 0;
+    equaliser.position = amount > tubeEqThreshold ? length : 0;
+}
+
+void TubeEqFades::advance (const double* amount, int numSamples, double* rumbleShare, double* eqShare)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        rumbleShare[i] = rumble.step (amount[i] > rumbleFilterThreshold, length);
+        eqShare[i] = equaliser.step (amount[i] > tubeEqThreshold, length);
+    }
+}
+
+// The fade follows a quintic smoothstep: its slope and curvature are 0 at both
+// ends, so the change it makes is smooth even where it starts and stops.
+double TubeEqFades::Fade::step (bool toward, int length)
+{
+    position = toward ? std::min (position + 1, length) : std::max (position - 1, 0);
+    if (position == 0)
+        return 0.0;
+    if (position == length)
+        return 1.0;
+    const double x = static_cast<double> (position) / static_cast<double> (length);
+    return x * x * x * (x * (x * 6.0 - 15.0) + 10.0);
 }
 
 } // namespace velloran::dsp

@@ -78,6 +78,7 @@ private:
     ParameterSmoother smoother;
     bool snapSmoothers = true;
     TubeEqDesign eqDesign;
+    TubeEqFades eqFades;
     std::vector<ChannelPair> pairs;
 
     // Block-sized work space, sized by prepare(); longer blocks run in pieces of this size.

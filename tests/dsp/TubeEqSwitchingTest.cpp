@@ -3,6 +3,8 @@
 // start must keep the output 1.0.0 gave it, bit for bit; a change that crosses
 // a threshold must be as smooth as the same change with the EQ off.
 
+#include "HarmonicFit.h"
+#include "ToneAnalysis.h"
 #include "dsp/VelloranEngine.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,127 @@ TEST (TubeEqSwitching, HeldSettingsKeepTheirBits)
         }
     }
     VelloranEngine::forceInstructionSet (instructionSets::best());
+}
+
+// ---------------------------------------------------------------------------
+// Changes across the thresholds: as smooth as with the EQ off
+
+constexpr double rate = 48000.0;
+constexpr int hostBlock = 64;
+
+// A sine of amplitude 0.5 through the first voicing (EQ warmth 0.35), mono, the
+// parameters set before every block as a host's automation would.
+std::vector<float> processTone (TubeParameters p, double frequency, double seconds, const std::function<void (double, TubeParameters&)>& automate)
+{
+    VelloranEngine engine;
+    engine.setParameters (p);
+    engine.prepare (rate, hostBlock, 1);
+    auto audio = analysis::makeSine (size_t (seconds * rate), frequency, 0.5, rate);
+    for (size_t start = 0; start < audio.size(); start += hostBlock)
+    {
+        automate (double (start) / rate, p);
+        engine.setParameters (p);
+        float* channels[] = { audio.data() + start };
+        engine.process (channels, 1, int (std::min<size_t> (hostBlock, audio.size() - start)), nullptr);
+    }
+    return audio;
+}
+
+// The worst 21 ms window against a smooth fit of the harmonics, from 0.45 s
+// on (the engine's start has settled by then), with the tube EQ on and off.
+struct Smoothness
+{
+    double eqOn, eqOff;
+};
+
+Smoothness worstResidual (double frequency, double seconds, const std::function<void (double, TubeParameters&)>& automate)
+{
+    analysis::HarmonicFitSettings fit;
+    fit.frequency = frequency;
+    fit.harmonics = frequency < 500.0 ? 5 : 7;
+    fit.window = frequency < 50.0 ? 2048 : 1024;
+    fit.hop = 512;
+
+    Smoothness result {};
+    for (bool tubeEq : { true, false })
+    {
+        TubeParameters p;
+        p.tubeEq = tubeEq;
+        const auto out = processTone (p, frequency, seconds, automate);
+        (tubeEq ? result.eqOn : result.eqOff) = analysis::worstHarmonicFitResidualDbc (out, fit, size_t (0.45 * rate));
+    }
+    return result;
+}
+
+TEST (TubeEqSwitching, MixSweepIsAsSmoothAsWithTheEqOff)
+{
+    // Mix 1 -> 0 -> 1 in half-second ramps: the EQ amount (0.35 x mix) passes 0.05 and 0.0001 both ways.
+    const auto sweep = [] (double t, TubeParameters& p)
+    {
+        const double mix = t < 0.5 ? 1.0 : t < 1.0 ? 1.0 - (t - 0.5) / 0.5 : t < 1.25 ? 0.0 : t < 1.75 ? (t - 1.25) / 0.5 : 1.0;
+        p.mix = float (mix);
+    };
+    const auto r = worstResidual (1000.0, 2.0, sweep);
+    EXPECT_LT (r.eqOn, r.eqOff + 6.0) << "with the EQ off " << r.eqOff << " dBc";
+}
+
+TEST (TubeEqSwitching, PowerToggleIsAsSmoothAsWithTheEqOff)
+{
+    const auto r = worstResidual (1000.0, 1.5, [] (double t, TubeParameters& p) { p.powerOff = t >= 0.5 && t < 1.0; });
+    EXPECT_LT (r.eqOn, r.eqOff + 4.0) << "with the EQ off " << r.eqOff << " dBc";
+}
+
+TEST (TubeEqSwitching, BassThroughTheRumbleFilterThresholdHasNoThump)
+{
+    // Mix 0.140 <-> 0.145 moves the amount across 0.05: the 20 Hz high-pass turns a
+    // 100 Hz tone by 16 degrees and a 40 Hz one by 43. That must come as a glide,
+    // as smooth as the same step where no threshold lies (0.150 <-> 0.155).
+    analysis::HarmonicFitSettings fit;
+    fit.harmonics = 5;
+    fit.hop = 512;
+    for (double frequency : { 100.0, 40.0 })
+    {
+        fit.frequency = frequency;
+        fit.window = frequency < 50.0 ? 2048 : 1024;
+        const auto stepResidual = [&] (float low)
+        {
+            const auto out = processTone ({}, frequency, 1.5, [low] (double t, TubeParameters& p) { p.mix = t >= 0.5 && t < 1.0 ? low + 0.005f : low; });
+            return analysis::worstHarmonicFitResidualDbc (out, fit, size_t (0.45 * rate));
+        };
+        const double across = stepResidual (0.140f), beside = stepResidual (0.150f);
+        EXPECT_LT (across, beside + 1.0) << frequency << " Hz; the step beside the threshold leaves " << beside << " dBc";
+    }
+}
+
+TEST (TubeEqSwitching, AfterACrossingTheOutputMeetsTheHeldSetting)
+{
+    // Once the fade and the glides are over, a session that crossed a threshold
+    // sounds as one that held the setting from the start (filter histories apart).
+    struct Crossing
+    {
+        const char* name;
+        TubeParameters before, after;
+    };
+    TubeParameters belowRumble, aboveRumble, powerOff, skipped;
+    belowRumble.mix = 0.140f;
+    aboveRumble.mix = 0.145f;
+    powerOff.powerOff = true;
+    skipped.warmth = 0.00005f;
+    const Crossing crossings[] = { { "rumble filter in", belowRumble, aboveRumble },
+                                   { "rumble filter out", aboveRumble, belowRumble },
+                                   { "power on", powerOff, TubeParameters {} },
+                                   { "EQ in", skipped, TubeParameters {} } };
+
+    for (const auto& c : crossings)
+    {
+        const auto crossed = processTone (c.before, 100.0, 1.5, [&c] (double t, TubeParameters& p) { p = t < 0.25 ? c.before : c.after; });
+        const auto held = processTone (c.after, 100.0, 1.5, [&c] (double, TubeParameters& p) { p = c.after; });
+
+        double difference = 0.0;
+        for (size_t i = size_t (1.25 * rate); i < crossed.size(); ++i)
+            difference = std::max (difference, double (std::abs (crossed[i] - held[i])));
+        EXPECT_LT (analysis::toDecibels (difference / 0.5), -80.0) << c.name;
+    }
 }
 
 } // namespace
