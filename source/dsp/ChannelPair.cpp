@@ -149,8 +149,12 @@ void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples,
         for (int i = start; i < end; ++i)
         {
             const LanePair dry = loadLanes (y + 2 * i);
-            const LanePair equalised = eq.shelves (crossfade (dry, eq.rumble (dry), rumbleShare[i]));
-            const LanePair v = flushTiny (crossfade (dry, equalised, eqShare[i]) * gain[i]);
+            LanePair v = dry;
+            if (tubeEqIsOut (rumbleShare[i], eqShare[i]))
+                eq.clear();
+            else
+                v = crossfade (dry, eq.shelves (crossfade (dry, eq.rumble (dry), rumbleShare[i])), eqShare[i]);
+            v = flushTiny (v * gain[i]);
 
             first[i] = static_cast<float> (v.first());
             if (second != nullptr)

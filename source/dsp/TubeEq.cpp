@@ -29,25 +29,37 @@ void TubeEqDesign::update (double amount, double sampleRate)
     filterDesign::highShelf (current.highShelf, 8000.0, -3.5 * amount, 0.5384615384615383, sampleRate);
 }
 
+namespace
+{
+// Plain arithmetic rather than a rounding call: the same length on every platform.
+int samplesIn (double seconds, double sampleRate)
+{
+    return std::max (1, static_cast<int> (std::min (seconds * sampleRate, 1.0e7) + 0.5));
+}
+}
+
 void TubeEqFades::prepare (double sampleRate)
 {
-    // Plain arithmetic rather than a rounding call: the same length on every platform.
-    length = std::max (1, static_cast<int> (std::min (fadeSeconds * sampleRate, 1.0e7) + 0.5));
+    length = samplesIn (fadeSeconds, sampleRate);
+    warmUpLength = samplesIn (warmUpSeconds, sampleRate);
     snapTo (0.0);
 }
 
+// A held setting runs its sections from the start, as they were before any fade.
 void TubeEqFades::snapTo (double amount)
 {
     rumble.position = amount > rumbleFilterThreshold ? length : 0;
     equaliser.position = amount > tubeEqThreshold ? length : 0;
+    runningFor = equaliser.position > 0 ? warmUpLength : 0;
 }
 
 void TubeEqFades::advance (const double* amount, int numSamples, double* rumbleShare, double* eqShare)
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        rumbleShare[i] = rumble.step (amount[i] > rumbleFilterThreshold, length);
         eqShare[i] = equaliser.step (amount[i] > tubeEqThreshold, length);
+        rumbleShare[i] = rumble.step (amount[i] > rumbleFilterThreshold && runningFor >= warmUpLength, length);
+        runningFor = tubeEqIsOut (rumbleShare[i], eqShare[i]) ? 0 : std::min (runningFor + 1, warmUpLength);
     }
 }
 

@@ -12,6 +12,12 @@ namespace velloran::dsp
 inline constexpr double rumbleFilterThreshold = 0.05;
 inline constexpr double tubeEqThreshold = 0.0001;
 
+// With both shares (TubeEqFades) at 0 the EQ is wholly out: its sections rest, cleared.
+inline bool tubeEqIsOut (double rumbleShare, double eqShare)
+{
+    return rumbleShare == 0.0 && eqShare == 0.0;
+}
+
 struct TubeEqCoefficients
 {
     BiquadSection highPass, lowShelf, highShelf;
@@ -32,14 +38,17 @@ private:
 };
 
 // Crossing a threshold fades between the paths with and without the section
-// it switches, instead of switching at once; the filters run all the time, so
-// the path faded in carries its own history. Each sample gets the share of
-// the path with the section: exactly 0 or 1 except while a fade runs, so a
-// held setting gives its path's output as it is.
+// it switches, instead of switching at once; the sections run whenever the EQ
+// is not wholly out, so the path faded in carries its own history. The rumble
+// filter, cleared while the EQ was out, fades in only once it has run long
+// enough for its start to have died away. Each sample gets the share of the
+// path with the section: exactly 0 or 1 except while a fade runs, so a held
+// setting gives its path's output as it is.
 class TubeEqFades
 {
 public:
     static constexpr double fadeSeconds = 0.2;
+    static constexpr double warmUpSeconds = 0.1;
 
     void prepare (double sampleRate);
     // Both fades at the ends the amount asks for (no fade runs).
@@ -56,7 +65,8 @@ private:
         double step (bool toward, int length);
     };
 
-    int length = 1;
+    int length = 1, warmUpLength = 1;
+    int runningFor = 0; // samples the sections have run since the EQ was last out, up to warmUpLength
     Fade rumble, equaliser;
 };
 

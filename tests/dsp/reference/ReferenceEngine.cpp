@@ -496,10 +496,12 @@ void Engine::prepare (double newSampleRate, int /*maxBlockSize*/, int newNumChan
 
     lastEqAmount = -1.0;
     snapSmoothers = true;
-    // 0.2 s, rounded half up without a libm call
+    // 0.2 s and 0.1 s, rounded half up without a libm call
     eqFadeLength = std::max (1, static_cast<int> (std::min (0.2 * fs, 1.0e7) + 0.5));
+    eqWarmUpLength = std::max (1, static_cast<int> (std::min (0.1 * fs, 1.0e7) + 0.5));
     rumbleFadePosition = 0;
     eqFadePosition = 0;
+    eqRunningFor = 0;
 
     double amount = params.bypass ? 0.0 : static_cast<double> (params.mix);
     amount = params.tubeEq ? amount * static_cast<double> (params.warmth) : 0.0;
@@ -642,6 +644,7 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
         smoothedEqAmount = targetEq;
         rumbleFadePosition = targetEq > 0.05 ? eqFadeLength : 0;
         eqFadePosition = targetEq > 0.0001 ? eqFadeLength : 0;
+        eqRunningFor = eqFadePosition > 0 ? eqWarmUpLength : 0;
         snapSmoothers = false;
     }
 
@@ -661,9 +664,11 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
         if (i % 16 == 0)
             designEq (smoothedEqAmount);
 
-        // the high-pass fades in above amount 0.05, the whole EQ above 0.0001
-        const double rumbleShare = stepFade (rumbleFadePosition, smoothedEqAmount > 0.05);
+        // the whole EQ fades in above amount 0.0001; the high-pass above 0.05, once it has warmed up
         const double eqShare = stepFade (eqFadePosition, smoothedEqAmount > 0.0001);
+        const double rumbleShare = stepFade (rumbleFadePosition, smoothedEqAmount > 0.05 && eqRunningFor >= eqWarmUpLength);
+        const bool eqOut = rumbleShare == 0.0 && eqShare == 0.0;
+        eqRunningFor = eqOut ? 0 : std::min (eqRunningFor + 1, eqWarmUpLength);
 
         double acc[5] = { 0.0, 0.0, 0.0, 0.0, 0.0 };
 
@@ -720,11 +725,23 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
                 }
             }
 
-            // all three sections run every sample; the fades pick or mix their paths
-            const double rumbled = ch.eqHighPass.process (y);
-            const double shelvesIn = rumbleShare == 0.0 ? y : rumbleShare == 1.0 ? rumbled : y + (rumbled - y) * rumbleShare;
-            const double equalised = ch.eqHighShelf.process (ch.eqLowShelf.process (shelvesIn));
-            y = eqShare == 0.0 ? y : eqShare == 1.0 ? equalised : y + (equalised - y) * eqShare;
+            if (eqOut)
+            {
+                // the EQ is out: its sections rest, cleared
+                for (Biquad* b : { &ch.eqHighPass, &ch.eqLowShelf, &ch.eqHighShelf })
+                {
+                    b->z1 = 0.0;
+                    b->z2 = 0.0;
+                }
+            }
+            else
+            {
+                // all three sections run; the fades pick or mix their paths
+                const double rumbled = ch.eqHighPass.process (y);
+                const double shelvesIn = rumbleShare == 0.0 ? y : rumbleShare == 1.0 ? rumbled : y + (rumbled - y) * rumbleShare;
+                const double equalised = ch.eqHighShelf.process (ch.eqLowShelf.process (shelvesIn));
+                y = eqShare == 0.0 ? y : eqShare == 1.0 ? equalised : y + (equalised - y) * eqShare;
+            }
 
             y = y * smoothedOutputGain;
             if (std::fabs (y) < 1e-20)

@@ -193,6 +193,10 @@ private:
     int eqFadeLength = 1;
     int rumbleFadePosition = 0;
     int eqFadePosition = 0;
+    // Samples the EQ sections have run since both fades were last at 0, up to
+    // eqWarmUpLength; the high-pass fades in only once it is reached.
+    int eqWarmUpLength = 1;
+    int eqRunningFor = 0;
     std::vector<Channel> channels;
 };
 
