@@ -140,25 +140,42 @@ void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples,
     const double* eqShare = context.track.eqShare.data();
     const double* gain = context.track.outputGain.data();
     const double* y = scratch.output.data();
+    const auto write = [first, second, gain] (int i, LanePair v)
+    {
+        v = flushTiny (v * gain[i]);
+        first[i] = static_cast<float> (v.first());
+        if (second != nullptr)
+            second[i] = static_cast<float> (v.second());
+    };
 
     for (int start = 0; start < numSamples; start += 16)
     {
         eq.setCoefficients (context.eqSegments[start / 16]);
         const int end = std::min (numSamples, start + 16);
 
+        bool outThroughout = true;
+        for (int i = start; i < end; ++i)
+            outThroughout &= tubeEqIsOut (rumbleShare[i], eqShare[i]);
+
+        if (outThroughout)
+        {
+            eq.clear();
+            for (int i = start; i < end; ++i)
+                write (i, loadLanes (y + 2 * i));
+            continue;
+        }
+
         for (int i = start; i < end; ++i)
         {
             const LanePair dry = loadLanes (y + 2 * i);
-            LanePair v = dry;
             if (tubeEqIsOut (rumbleShare[i], eqShare[i]))
+            {
                 eq.clear();
-            else
-                v = crossfade (dry, eq.shelves (crossfade (dry, eq.rumble (dry), rumbleShare[i])), eqShare[i]);
-            v = flushTiny (v * gain[i]);
-
-            first[i] = static_cast<float> (v.first());
-            if (second != nullptr)
-                second[i] = static_cast<float> (v.second());
+                write (i, dry);
+                continue;
+            }
+            const LanePair equalised = eq.shelves (crossfade (dry, eq.rumble (dry), rumbleShare[i]));
+            write (i, crossfade (dry, equalised, eqShare[i]));
         }
     }
 }

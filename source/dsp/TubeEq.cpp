@@ -55,12 +55,38 @@ void TubeEqFades::snapTo (double amount)
 
 void TubeEqFades::advance (const double* amount, int numSamples, double* rumbleShare, double* eqShare)
 {
+    if (holdsThrough (amount, numSamples))
+    {
+        std::fill_n (rumbleShare, numSamples, rumble.position == 0 ? 0.0 : 1.0);
+        std::fill_n (eqShare, numSamples, equaliser.position == 0 ? 0.0 : 1.0);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         eqShare[i] = equaliser.step (amount[i] > tubeEqThreshold, length);
         rumbleShare[i] = rumble.step (amount[i] > rumbleFilterThreshold && runningFor >= warmUpLength, length);
         runningFor = tubeEqIsOut (rumbleShare[i], eqShare[i]) ? 0 : std::min (runningFor + 1, warmUpLength);
     }
+}
+
+// No fade runs, and every amount keeps both on the side they are on: the
+// steps would change nothing (the usual case, checked far faster).
+bool TubeEqFades::holdsThrough (const double* amount, int numSamples) const
+{
+    const bool rumbleIn = rumble.position == length, eqIn = equaliser.position == length;
+    const bool out = rumble.position == 0 && equaliser.position == 0;
+    if (! (rumbleIn || rumble.position == 0) || ! (eqIn || equaliser.position == 0) || runningFor != (out ? 0 : warmUpLength))
+        return false;
+
+    // While the EQ is out the rumble filter cannot start to fade in, whatever the amount.
+    bool holds = true;
+    for (int i = 0; i < numSamples; ++i)
+        holds &= (amount[i] > tubeEqThreshold) == eqIn;
+    if (! out)
+        for (int i = 0; i < numSamples; ++i)
+            holds &= (amount[i] > rumbleFilterThreshold) == rumbleIn;
+    return holds;
 }
 
 // The fade follows a quintic smoothstep: its slope and curvature are 0 at both

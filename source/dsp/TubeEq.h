@@ -58,6 +58,8 @@ public:
     void advance (const double* amount, int numSamples, double* rumbleShare, double* eqShare);
 
 private:
+    bool holdsThrough (const double* amount, int numSamples) const;
+
     // Steps taken toward the path with the section: 0 (without) to `length` (with).
     struct Fade
     {
