@@ -74,21 +74,24 @@ struct HeldSetting
     std::uint64_t expected; // the hash 1.0.0 gives
     // Moves within one switching region (no threshold crossed): called before every block.
     std::function<void (int block, TubeParameters&)> automate = nullptr;
+    // The hash of the Windows build where it differs: MinGW's libm rounds a few
+    // results (filter design, the soft knee's tanh) differently from glibc's.
+    std::uint64_t expectedWindows = 0;
 };
 
 const std::vector<HeldSetting>& heldSettings()
 {
     // EQ amount = warmth x mix with the EQ on and the power on.
     static const std::vector<HeldSetting> table {
-        { "voicing0_amount0.35", 48000.0, 2, [] (TubeParameters&) {}, 0x379cb249220125b8ull },
+        { "voicing0_amount0.35", 48000.0, 2, [] (TubeParameters&) {}, 0x379cb249220125b8ull, nullptr, 0x75872e11c2eb13d5ull },
         { "fullWarmth_1x_44100", 44100.0, 2,
           [] (TubeParameters& p)
           {
               p.warmth = 1.0f;
               p.oversample4x = false;
           },
-          0x2ea6e7a18c0998e9ull },
-        { "amountJustAboveRumbleThreshold", 48000.0, 2, [] (TubeParameters& p) { p.mix = 0.145f; }, 0x085f13d221ce56f7ull },
+          0x2ea6e7a18c0998e9ull, nullptr, 0x6bcf64877284b328ull },
+        { "amountJustAboveRumbleThreshold", 48000.0, 2, [] (TubeParameters& p) { p.mix = 0.145f; }, 0x085f13d221ce56f7ull, nullptr, 0x2290c7ada2fe3a82ull },
         { "amountJustBelowRumbleThreshold", 48000.0, 2, [] (TubeParameters& p) { p.mix = 0.140f; }, 0xb8e23d2a55a45994ull },
         { "amountBetween_1x", 48000.0, 1,
           [] (TubeParameters& p)
@@ -98,7 +101,7 @@ const std::vector<HeldSetting>& heldSettings()
               p.oversample4x = false;
           },
           0x80d6ae2aebbf1d6cull },
-        { "amountJustAboveSkip", 96000.0, 2, [] (TubeParameters& p) { p.warmth = 0.0005f; }, 0x397511ab676ff277ull },
+        { "amountJustAboveSkip", 96000.0, 2, [] (TubeParameters& p) { p.warmth = 0.0005f; }, 0x397511ab676ff277ull, nullptr, 0xe333a0349c40f5a6ull },
         { "amountBelowSkip_lowMix", 48000.0, 2, [] (TubeParameters& p) { p.mix = 0.0002f; }, 0xa52e8eb181f99c52ull },
         { "amountBelowSkip_lowWarmth_1x", 44100.0, 2,
           [] (TubeParameters& p)
@@ -136,7 +139,8 @@ const std::vector<HeldSetting>& heldSettings()
           {
               p.warmth = block % 7 < 3 ? 0.04f : 0.002f;
               p.mix = block % 5 < 2 ? 0.5f : 1.0f;
-          } },
+          },
+          0x3838d16f00f13113ull },
     };
     return table;
 }
@@ -178,7 +182,12 @@ TEST (TubeEqSwitching, HeldSettingsKeepTheirBits)
             continue;
         for (const auto& s : heldSettings())
         {
-            EXPECT_EQ (hashOf (processHeldSetting (s)), s.expected) << s.name << " at instruction set " << int (set);
+#if defined(_WIN32)
+            const std::uint64_t expected = s.expectedWindows != 0 ? s.expectedWindows : s.expected;
+#else
+            const std::uint64_t expected = s.expected;
+#endif
+            EXPECT_EQ (hashOf (processHeldSetting (s)), expected) << s.name << " at instruction set " << int (set);
         }
     }
     VelloranEngine::forceInstructionSet (instructionSets::best());
