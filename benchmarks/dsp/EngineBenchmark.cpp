@@ -19,7 +19,7 @@ using velloran::dsp::VelloranEngine;
 
 constexpr double sampleRate = 48000.0;
 
-void processStereo (benchmark::State& state, bool oversample4x, bool antiImd, bool withTaps = false)
+void processStereo (benchmark::State& state, bool oversample4x, bool antiImd, bool withTaps = false, bool tubeEq = true)
 {
     const int blockSize = int (state.range (0));
     const auto instructionSet = static_cast<InstructionSet> (state.range (1));
@@ -32,6 +32,7 @@ void processStereo (benchmark::State& state, bool oversample4x, bool antiImd, bo
     auto p = VelloranEngine::getFactoryPresets()[0].parameters;
     p.oversample4x = oversample4x;
     p.antiImd = antiImd;
+    p.tubeEq = tubeEq;
 
     VelloranEngine engine;
     engine.setParameters (p);
@@ -100,11 +101,16 @@ void BM_HostRateAntiImd (benchmark::State& s)
 {
     processStereo (s, false, true);
 }
+void BM_HostRateTubeEqOff (benchmark::State& s)
+{
+    processStereo (s, false, true, false, false);
+}
 
 BENCHMARK (BM_Default4xAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512, 64 }); }) -> Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Default4xAntiImdWithTaps)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_4xFullBand)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HostRateAntiImd)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HostRateTubeEqOff)->Apply ([] (auto* b) { blockSizes (b, { 512 }); }) -> Unit (benchmark::kMicrosecond);
 
 } // namespace
 

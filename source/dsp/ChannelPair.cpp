@@ -140,28 +140,50 @@ void ChannelPair::addTaps (int numSamples, bool hasSecond, const PairBlockContex
     }
 }
 
-// Tube EQ (redesigned every 16 samples), output gain, tiny-value flush, float output.
+// Tube EQ (redesigned every 16 samples, its sections faded in and out), output
+// gain, tiny-value flush, float output.
 void ChannelPair::equaliseAndWrite (float* first, float* second, int numSamples, const PairBlockContext& context, const PairScratch& scratch)
 {
-    const double* eqAmount = context.track.eqAmount.data();
+    const double* rumbleShare = context.track.rumbleShare.data();
+    const double* eqShare = context.track.eqShare.data();
     const double* gain = context.track.outputGain.data();
     const double* y = scratch.output.data();
+    const auto write = [first, second, gain] (int i, LanePair v)
+    {
+        v = flushTiny (v * gain[i]);
+        first[i] = static_cast<float> (v.first());
+        if (second != nullptr)
+            second[i] = static_cast<float> (v.second());
+    };
 
     for (int start = 0; start < numSamples; start += 16)
     {
         eq.setCoefficients (context.eqSegments[start / 16]);
         const int end = std::min (numSamples, start + 16);
 
+        bool outThroughout = true;
+        for (int i = start; i < end; ++i)
+            outThroughout &= tubeEqIsOut (rumbleShare[i], eqShare[i]);
+
+        if (outThroughout)
+        {
+            eq.clear();
+            for (int i = start; i < end; ++i)
+                write (i, loadLanes (y + 2 * i));
+            continue;
+        }
+
         for (int i = start; i < end; ++i)
         {
-            LanePair v = loadLanes (y + 2 * i);
-            if (eqAmount[i] > 0.0001)
-                v = eq.process (v);
-            v = flushTiny (v * gain[i]);
-
-            first[i] = static_cast<float> (v.first());
-            if (second != nullptr)
-                second[i] = static_cast<float> (v.second());
+            const LanePair dry = loadLanes (y + 2 * i);
+            if (tubeEqIsOut (rumbleShare[i], eqShare[i]))
+            {
+                eq.clear();
+                write (i, dry);
+                continue;
+            }
+            const LanePair equalised = eq.shelves (crossfade (dry, eq.rumble (dry), rumbleShare[i]));
+            write (i, crossfade (dry, equalised, eqShare[i]));
         }
     }
 }

@@ -60,7 +60,8 @@ void VelloranEngine::prepare (double newSampleRate, int maxBlockSize, int newNum
     // Settles the choice of instruction set here rather than on the audio thread.
     (void) instructionSets::activeKernels();
 
-    eqDesign.invalidate();
+    eqDesign.prepare (fs);
+    eqFades.prepare (fs);
     snapSmoothers = true;
     dryPathAligned = false;
     updateTubeEqFilters (eqAmountFor (params));

@@ -5,7 +5,7 @@ namespace velloran::dsp
 
 void ParameterTrack::resize (std::size_t numSamples)
 {
-    for (auto* array : { &normalisation, &mix, &outputGain, &eqAmount, &harmonicGain, &fundamentalGain })
+    for (auto* array : { &normalisation, &mix, &outputGain, &eqAmount, &harmonicGain, &fundamentalGain, &rumbleShare, &eqShare })
         array->resize (numSamples);
     for (auto& array : weights)
         array.resize (numSamples);

@@ -24,6 +24,9 @@ struct ParameterTrack
     ScratchArray harmonicGain;    // normalisation x mix: a harmonic's share of the output
     ScratchArray fundamentalGain; // 1 - mix + normalisation x mix: the input's share
 
+    // The tube EQ's switching fades (TubeEqFades), which follow eqAmount.
+    ScratchArray rumbleShare, eqShare;
+
     // The same values spread over the two lanes of a host-rate block.
     ScratchArray spreadWeights[4], spreadNormalisation, spreadMix;
 

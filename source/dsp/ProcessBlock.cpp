@@ -44,6 +44,7 @@ void VelloranEngine::process (float* const* channels, int numChannelsToProcess, 
     if (snapSmoothers)
     {
         smoother.snapTo (targets);
+        eqFades.snapTo (targets.eqAmount);
         snapSmoothers = false;
     }
     alignDryPath (dryPath != nullptr);
@@ -69,6 +70,7 @@ void VelloranEngine::processPiece (float* const* channels, int n, int start, int
                                    float* const* dryPath)
 {
     smoother.advance (targets, numSamples, ! params.oversample4x, track);
+    eqFades.advance (track.eqAmount.data(), numSamples, track.rumbleShare.data(), track.eqShare.data());
     designEqSegments (numSamples);
 
     PairBlockContext context { track, eqSegments.data(), instructionSets::activeKernels(), params.oversample4x, params.antiImd, {} };

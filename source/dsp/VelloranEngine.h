@@ -84,6 +84,7 @@ private:
     ParameterSmoother smoother;
     bool snapSmoothers = true;
     TubeEqDesign eqDesign;
+    TubeEqFades eqFades;
     std::vector<ChannelPair> pairs;
     bool dryPathAligned = false; // the last block ran the dry path at 4x, so its filters follow on
 

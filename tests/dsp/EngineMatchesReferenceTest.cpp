@@ -615,6 +615,30 @@ std::vector<Case> cases()
                      .channelCounts ({ 5, 3, 1, 4, 2 })
                      .with ([] (ref::Params& p) { p.oversample4x = false; }));
 
+    // the tube EQ's switching fades: reversed half way, the EQ going wholly out, channels left out meanwhile
+    t.push_back (Case ("tubeEqFadesChannelCountChanges")
+                     .from (0)
+                     .chans (3, 3)
+                     .blockSizes ({ 160, 33 })
+                     .length (1.2)
+                     .channelCounts ({ 3, 1, 2 })
+                     .automation (
+                         [] (int, int pos, ref::Params& p)
+                         {
+                             p.bypass = pos >= 4800 && pos < 24000;
+                             p.mix = pos < 36000 ? 1.0f : (pos / 2000) % 2 == 0 ? 0.1f : 0.2f;
+                             p.tubeEq = pos < 50000;
+                         }));
+    t.push_back (Case ("tubeEqFades_1x_rate8000")
+                     .from (1)
+                     .rate (8000)
+                     .blockSizes ({ 1, 64, 7 })
+                     .length (2.0)
+                     .with ([] (ref::Params& p) { p.oversample4x = false; })
+                     .automation ([] (int, int pos, ref::Params& p) { p.warmth = (pos / 700) % 3 == 0 ? 0.0f
+                                                                          : (pos / 700) % 3 == 1      ? 0.03f
+                                                                                                      : 0.9f; }));
+
     // blocks longer than the size given to prepare run in pieces
     t.push_back (Case ("blocksLongerThanPrepared").from (1).preparedFor (100).blockSizes (irregular));
     t.push_back (Case ("blocksLongerThanPrepared_1x")

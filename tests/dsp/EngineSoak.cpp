@@ -485,17 +485,27 @@ double gainAfterCeiling()
     using namespace velloran::dsp;
     constexpr int length = 1 << 14;
 
-    // The first lane of host-rate lanes, through the EQ when it is in.
-    const auto equalised = [] (double amount, const std::vector<double>& lanes)
+    // The first lane of host-rate lanes, through the EQ at an amount, fading or
+    // not: a fade mixes the paths with and without the rumble filter ahead of
+    // the shelves, and the dry and equalised paths after them, so it reaches
+    // at most the shelves' gain times the larger of the two ahead of them.
+    const auto equalisedGain = [] (double amount, const std::vector<double>& lanes)
     {
         TubeEqDesign design;
+        design.prepare (sampleRate);
         design.update (amount, sampleRate);
-        TubeEqFilter filter;
-        filter.setCoefficients (design.coefficients());
-        std::vector<double> response;
+        TubeEqFilter rumble, shelves;
+        rumble.setCoefficients (design.coefficients());
+        shelves.setCoefficients (design.coefficients());
+        std::vector<double> dry, filtered, shelvesImpulse;
         for (size_t i = 0; i < lanes.size(); i += 2)
-            response.push_back (amount > 0.0001 ? filter.process (LanePair (lanes[i])).first() : lanes[i]);
-        return response;
+        {
+            dry.push_back (lanes[i]);
+            filtered.push_back (rumble.rumble (LanePair (lanes[i])).first());
+            shelvesImpulse.push_back (shelves.shelves (LanePair (i == 0 ? 1.0 : 0.0)).first());
+        }
+        const double drySum = sumOfMagnitudes (dry);
+        return std::max (drySum, sumOfMagnitudes (shelvesImpulse) * std::max (drySum, sumOfMagnitudes (filtered)));
     };
 
     double gain = 0.0;
@@ -506,7 +516,7 @@ double gainAfterCeiling()
         impulse[0] = 1.0;
 
         // Host rate: the EQ alone.
-        gain = std::max (gain, sumOfMagnitudes (equalised (amount, impulse)));
+        gain = std::max (gain, equalisedGain (amount, impulse));
 
         // 4x: down-sampling and EQ, an impulse at each of the four steps of a host sample.
         double wet = 0.0;
@@ -517,7 +527,7 @@ double gainAfterCeiling()
             std::vector<double> atPhase (8 * length, 0.0);
             atPhase[size_t (2 * phase)] = 1.0;
             downsampleInLanePairs (s, atPhase.data(), length, hostRate.data());
-            wet += sumOfMagnitudes (equalised (amount, hostRate));
+            wet += equalisedGain (amount, hostRate);
         }
         gain = std::max (gain, wet);
 
@@ -526,7 +536,7 @@ double gainAfterCeiling()
         prepareOversampler (s);
         upsampleInLanePairs (s, impulse.data(), length, fourTimes.data());
         downsampleInLanePairs (s, fourTimes.data(), length, hostRate.data());
-        gain = std::max (gain, sumOfMagnitudes (equalised (amount, hostRate)));
+        gain = std::max (gain, equalisedGain (amount, hostRate));
     }
     return gain;
 }
@@ -629,7 +639,8 @@ ProgrammeResult runProgramme (double seconds, double gainAfterCeilingLimit)
         }
 
         // The EQ's amount glides to its target (warmth x mix while it is on) in
-        // 15 ms steps; half a second at zero leaves it far below where the EQ runs.
+        // 15 ms steps; half a second at zero leaves it far below where the EQ
+        // runs, and the EQ's 0.2 s fade out done.
         const bool eqOut = ! p.tubeEq || p.powerOff || double (p.warmth) * double (p.mix) < 5.0e-5;
         eqOutFor = eqOut ? eqOutFor + blockSeconds : 0.0;
         const bool ceilingLast = ! p.oversample4x && eqOutFor > 0.5 + blockSeconds;

@@ -490,10 +490,18 @@ void Engine::prepare (double newSampleRate, int /*maxBlockSize*/, int newNumChan
             b->z1 = 0.0;
             b->z2 = 0.0;
         }
+        // the 20 Hz rumble filter is the same at every amount; it runs all the time
+        designButterworth (ch.eqHighPass, 20.0, fs, true);
     }
 
     lastEqAmount = -1.0;
     snapSmoothers = true;
+    // 0.2 s and 0.1 s, rounded half up without a libm call
+    eqFadeLength = std::max (1, static_cast<int> (std::min (0.2 * fs, 1.0e7) + 0.5));
+    eqWarmUpLength = std::max (1, static_cast<int> (std::min (0.1 * fs, 1.0e7) + 0.5));
+    rumbleFadePosition = 0;
+    eqFadePosition = 0;
+    eqRunningFor = 0;
 
     double amount = params.bypass ? 0.0 : static_cast<double> (params.mix);
     amount = params.tubeEq ? amount * static_cast<double> (params.warmth) : 0.0;
@@ -529,7 +537,6 @@ void Engine::designEq (double amount)
     {
         for (auto& ch : channels)
         {
-            ch.eqHighPass.setIdentity();
             ch.eqLowShelf.setIdentity();
             ch.eqHighShelf.setIdentity();
         }
@@ -546,17 +553,10 @@ void Engine::designEq (double amount)
     {
         if (! (fs > 0.0))
         {
-            ch.eqHighPass.setIdentity();
             ch.eqLowShelf.setIdentity();
             ch.eqHighShelf.setIdentity();
             continue;
         }
-
-        // 20 Hz rumble filter, switched in above amount 0.05
-        if (amount > 0.05)
-            designButterworth (ch.eqHighPass, 20.0, fs, true);
-        else
-            ch.eqHighPass.setIdentity();
 
         // 130 Hz low shelf, slope 0.7
         {
@@ -592,6 +592,18 @@ void Engine::designEq (double amount)
             q.a2 = ((A + 1.0) - (A - 1.0) * c - t) / a0;
         }
     }
+}
+
+// quintic smoothstep of the fraction of the fade done; exactly 0 and 1 at the ends
+double Engine::stepFade (int& position, bool towardWith) const
+{
+    position = towardWith ? std::min (position + 1, eqFadeLength) : std::max (position - 1, 0);
+    if (position == 0)
+        return 0.0;
+    if (position == eqFadeLength)
+        return 1.0;
+    const double x = static_cast<double> (position) / static_cast<double> (eqFadeLength);
+    return x * x * x * (x * (x * 6.0 - 15.0) + 10.0);
 }
 
 void Engine::process (float* const* io, int numIo, int numSamples, float* const* taps)
@@ -630,6 +642,9 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
         smoothedOutputGain = targetGain;
         smoothedNormalisation = targetNormalisation;
         smoothedEqAmount = targetEq;
+        rumbleFadePosition = targetEq > 0.05 ? eqFadeLength : 0;
+        eqFadePosition = targetEq > 0.0001 ? eqFadeLength : 0;
+        eqRunningFor = eqFadePosition > 0 ? eqWarmUpLength : 0;
         snapSmoothers = false;
     }
 
@@ -648,6 +663,12 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
 
         if (i % 16 == 0)
             designEq (smoothedEqAmount);
+
+        // the whole EQ fades in above amount 0.0001; the high-pass above 0.05, once it has warmed up
+        const double eqShare = stepFade (eqFadePosition, smoothedEqAmount > 0.0001);
+        const double rumbleShare = stepFade (rumbleFadePosition, smoothedEqAmount > 0.05 && eqRunningFor >= eqWarmUpLength);
+        const bool eqOut = rumbleShare == 0.0 && eqShare == 0.0;
+        eqRunningFor = eqOut ? 0 : std::min (eqRunningFor + 1, eqWarmUpLength);
 
         double acc[5] = { 0.0, 0.0, 0.0, 0.0, 0.0 };
 
@@ -704,8 +725,23 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
                 }
             }
 
-            if (smoothedEqAmount > 0.0001)
-                y = ch.eqHighShelf.process (ch.eqLowShelf.process (ch.eqHighPass.process (y)));
+            if (eqOut)
+            {
+                // the EQ is out: its sections rest, cleared
+                for (Biquad* b : { &ch.eqHighPass, &ch.eqLowShelf, &ch.eqHighShelf })
+                {
+                    b->z1 = 0.0;
+                    b->z2 = 0.0;
+                }
+            }
+            else
+            {
+                // all three sections run; the fades pick or mix their paths
+                const double rumbled = ch.eqHighPass.process (y);
+                const double shelvesIn = rumbleShare == 0.0 ? y : rumbleShare == 1.0 ? rumbled : y + (rumbled - y) * rumbleShare;
+                const double equalised = ch.eqHighShelf.process (ch.eqLowShelf.process (shelvesIn));
+                y = eqShare == 0.0 ? y : eqShare == 1.0 ? equalised : y + (equalised - y) * eqShare;
+            }
 
             y = y * smoothedOutputGain;
             if (std::fabs (y) < 1e-20)

@@ -170,6 +170,8 @@ public:
 
 private:
     void designEq (double amount);
+    // One step of a tube-EQ switching fade; returns the share of the path with its section.
+    double stepFade (int& position, bool towardWith) const;
 
     double sampleRate = 48000.0;
     int numChannels = 2;
@@ -186,6 +188,15 @@ private:
     double harmonicSmoothingCoeffBase = 0.4;
     double harmonicSmoothingCoeffOversampled = 0.12;
     double lastEqAmount = -1.0;
+    // Switching fades of the 20 Hz high-pass (amount above 0.05) and of the
+    // whole EQ (amount above 0.0001): steps from 0 (without) to eqFadeLength (with).
+    int eqFadeLength = 1;
+    int rumbleFadePosition = 0;
+    int eqFadePosition = 0;
+    // Samples the EQ sections have run since both fades were last at 0, up to
+    // eqWarmUpLength; the high-pass fades in only once it is reached.
+    int eqWarmUpLength = 1;
+    int eqRunningFor = 0;
     std::vector<Channel> channels;
 };
 
