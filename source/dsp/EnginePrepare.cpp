@@ -44,8 +44,8 @@ void VelloranEngine::prepare (double newSampleRate, int maxBlockSize, int newNum
     const double fs = sampleRate;
     smoother.setCoefficient (timeConstantCoeff (0.015, fs));
     const RateCoefficients hostRate { fs, timeConstantCoeff (0.065, fs), lowPassCoeff (4200.0, fs) };
-    const RateCoefficients fourTimesRate { 4.0 * fs, 1.0 - std::exp (-1.0 / (0.065 * 4.0 * fs)),
-                                           1.0 - std::exp (std::min (0.45 * 4.0 * fs, 4200.0) * (-twoPi) / (4.0 * fs)) };
+    const double fs4 = 4.0 * fs;
+    const RateCoefficients fourTimesRate { fs4, timeConstantCoeff (0.065, fs4), lowPassCoeff (4200.0, fs4) };
     for (auto& pair : pairs)
         pair.prepare (hostRate, fourTimesRate);
 

@@ -65,7 +65,7 @@ dsp::TubeParameters toEngine (const ref::Params& p)
     t.tubeEq = p.tubeEq;
     t.autoGain = p.autoGain;
     t.oversample4x = p.oversample4x;
-    t.powerOff = p.bypass;
+    t.powerOff = p.powerOff;
     t.antiImd = p.antiImd;
     return t;
 }
@@ -91,8 +91,8 @@ std::string describeParams (const ref::Params& p)
     char text[512];
     std::snprintf (text, sizeof (text),
                    "{drive %.9g, h2 %.9g, h3 %.9g, h4 %.9g, h5 %.9g, mix %.9g, outputGainDb %.9g, warmth %.9g, "
-                   "tubeEq %d, autoGain %d, oversample4x %d, bypass %d, antiImd %d}",
-                   p.drive, p.h2, p.h3, p.h4, p.h5, p.mix, p.outputGainDb, p.warmth, p.tubeEq, p.autoGain, p.oversample4x, p.bypass, p.antiImd);
+                   "tubeEq %d, autoGain %d, oversample4x %d, powerOff %d, antiImd %d}",
+                   p.drive, p.h2, p.h3, p.h4, p.h5, p.mix, p.outputGainDb, p.warmth, p.tubeEq, p.autoGain, p.oversample4x, p.powerOff, p.antiImd);
     return text;
 }
 
@@ -380,27 +380,27 @@ std::vector<Case> cases()
     t.push_back (Case ("mixZero_4x").from (2).with ([] (ref::Params& p) { p.mix = 0.0f; }));
 
     // power switch
-    t.push_back (Case ("powerOff_4x").from (2).with ([] (ref::Params& p) { p.bypass = true; }));
+    t.push_back (Case ("powerOff_4x").from (2).with ([] (ref::Params& p) { p.powerOff = true; }));
     t.push_back (Case ("powerOff_1x")
                      .from (1)
                      .rate (44100)
                      .with (
                          [] (ref::Params& p)
                          {
-                             p.bypass = true;
+                             p.powerOff = true;
                              p.oversample4x = false;
                          }));
     t.push_back (Case ("powerSwitchMidStream")
                      .from (0)
                      .blockSizes ({ 128 })
                      .with ([] (ref::Params& p) { p.outputGainDb = -7.0f; })
-                     .automation ([] (int, int pos, ref::Params& p) { p.bypass = pos >= 3840 && pos < 8192; }));
+                     .automation ([] (int, int pos, ref::Params& p) { p.powerOff = pos >= 3840 && pos < 8192; }));
     t.push_back (Case ("powerSwitchMidStream_1x_mono")
                      .from (5)
                      .mono()
                      .blockSizes ({ 65 })
                      .with ([] (ref::Params& p) { p.oversample4x = false; })
-                     .automation ([] (int, int pos, ref::Params& p) { p.bypass = pos < 4000 || pos >= 9000; }));
+                     .automation ([] (int, int pos, ref::Params& p) { p.powerOff = pos < 4000 || pos >= 9000; }));
 
     // sample rates (8000 Hz exercises the 0.45 fs corner limits)
     t.push_back (Case ("rate8000_4x").from (1).rate (8000).blockSizes ({ 64 }).length (0.5));
@@ -625,7 +625,7 @@ std::vector<Case> cases()
                      .automation (
                          [] (int, int pos, ref::Params& p)
                          {
-                             p.bypass = pos >= 4800 && pos < 24000;
+                             p.powerOff = pos >= 4800 && pos < 24000;
                              p.mix = pos < 36000 ? 1.0f : (pos / 2000) % 2 == 0 ? 0.1f : 0.2f;
                              p.tubeEq = pos < 50000;
                          }));
@@ -943,7 +943,7 @@ TEST (ReferenceModel, PowerOffAtHostRateIsExactPassThrough)
 {
     ref::Engine e;
     ref::Params p;
-    p.bypass = true;
+    p.powerOff = true;
     p.oversample4x = false;
     e.setParameters (p);
     e.prepare (48000.0, 64, 1);
@@ -1046,7 +1046,7 @@ std::vector<ref::Params> parameterRecords()
         p.autoGain = false;
         records.push_back (p);
         p = v.parameters;
-        p.bypass = true;
+        p.powerOff = true;
         records.push_back (p);
         p = v.parameters;
         p.mix = 0.5f;
@@ -1082,7 +1082,7 @@ std::vector<ref::Params> parameterRecords()
         r.tubeEq = rng.flip();
         r.autoGain = rng.flip();
         r.oversample4x = rng.flip();
-        r.bypass = (i % 10) == 0;
+        r.powerOff = (i % 10) == 0;
         r.antiImd = rng.flip();
         records.push_back (r);
     }
@@ -1172,7 +1172,7 @@ TEST (EngineStaticFunctionsMatchReference, FactoryVoicingsAreIdentical)
         EXPECT_EQ (e.tubeEq, a.tubeEq);
         EXPECT_EQ (e.autoGain, a.autoGain);
         EXPECT_EQ (e.oversample4x, a.oversample4x);
-        EXPECT_EQ (e.bypass, a.powerOff);
+        EXPECT_EQ (e.powerOff, a.powerOff);
         EXPECT_EQ (e.antiImd, a.antiImd);
     }
 }
@@ -1188,7 +1188,7 @@ TEST (EngineStaticFunctionsMatchReference, DefaultRecordIsFirstVoicing)
     EXPECT_EQ (e.tubeEq, d.tubeEq);
     EXPECT_EQ (e.autoGain, d.autoGain);
     EXPECT_EQ (e.oversample4x, d.oversample4x);
-    EXPECT_EQ (e.bypass, d.powerOff);
+    EXPECT_EQ (e.powerOff, d.powerOff);
     EXPECT_EQ (e.antiImd, d.antiImd);
 }
 

@@ -177,7 +177,7 @@ double transferCurve (double xIn, const Params& p)
     if (x > 1.0)
         x = 1.0;
 
-    if (p.bypass)
+    if (p.powerOff)
         return x;
 
     double w2, w3, w4, w5;
@@ -203,7 +203,7 @@ double transferCurve (double xIn, const Params& p)
 
 Readout harmonicReadout (const Params& p)
 {
-    if (p.bypass)
+    if (p.powerOff)
         return Readout { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
 
     const double d = limitUnit (static_cast<double> (p.drive));
@@ -503,7 +503,7 @@ void Engine::prepare (double newSampleRate, int /*maxBlockSize*/, int newNumChan
     eqFadePosition = 0;
     eqRunningFor = 0;
 
-    double amount = params.bypass ? 0.0 : static_cast<double> (params.mix);
+    double amount = params.powerOff ? 0.0 : static_cast<double> (params.mix);
     amount = params.tubeEq ? amount * static_cast<double> (params.warmth) : 0.0;
     designEq (amount);
 }
@@ -621,7 +621,7 @@ void Engine::process (float* const* io, int numIo, int numSamples, float* const*
     const double targetNormalisation = params.autoGain ? 1.0 / std::sqrt ((((w2 * w2 + w3 * w3) + w4 * w4) + w5 * w5) + 1.0) : 1.0;
 
     double targetMix, targetGain, targetEq;
-    if (params.bypass)
+    if (params.powerOff)
     {
         targetMix = 0.0;
         targetGain = 1.0;

@@ -28,7 +28,7 @@ struct Params
     bool tubeEq = true;
     bool autoGain = true;
     bool oversample4x = true;
-    bool bypass = false;
+    bool powerOff = false;
     bool antiImd = true;
 };
 
