@@ -10,6 +10,8 @@
 #include "state/StateRestore.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace velloran
 {
@@ -19,6 +21,21 @@ namespace
 const juce::Identifier stateType { stateRootTag };
 // The saved states keep the name this property has always had.
 const juce::Identifier selectedProgramProperty { "selectedPreset" };
+
+// Every value of a voicing; "power" and "antiImd" stay as the user set them.
+bool isWrittenByPrograms (Parameter parameter)
+{
+    return parameter != Parameter::power && parameter != Parameter::antiImd;
+}
+
+[[maybe_unused]] std::vector<int> parameterIndicesWhere (const std::function<bool (Parameter)>& isIncluded)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < numParameters; ++i)
+        if (isIncluded ((Parameter) i))
+            indices.push_back (i);
+    return indices;
+}
 
 // Largest magnitude of one channel, or 0 when there is nothing to measure.
 float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int numSamples)
@@ -228,6 +245,12 @@ int32_t VelloranAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid,
     return vst3BlockSplitter.queryIAudioProcessor (iid, obj);
 }
 #endif
+#if VELLORAN_TELL_VST3_HOST_VALUES
+void VelloranAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    vst3HostValues.setComponentHandler (handler);
+}
+#endif
 
 bool VelloranAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -257,6 +280,11 @@ int VelloranAudioProcessor::getCurrentProgram()
 void VelloranAudioProcessor::setCurrentProgram (int index)
 {
     applyProgram (index);
+
+#if VELLORAN_TELL_VST3_HOST_VALUES
+    if (index >= 0 && index < getNumPrograms())
+        vst3HostValues.tellHost (parameterIndicesWhere (isWrittenByPrograms));
+#endif
 }
 
 const juce::String VelloranAudioProcessor::getProgramName (int index)
@@ -304,11 +332,10 @@ void VelloranAudioProcessor::applyProgram (int index)
     currentProgram = index;
     ++settingsReplaced;
 
-    // Every value of the voicing; "power" and "antiImd" stay as the user set them.
     const auto values = parameterValuesOf (presets[(size_t) index].parameters);
     for (size_t i = 0; i < values.size(); ++i)
-        if (const auto parameter = (Parameter) i; parameter != Parameter::power && parameter != Parameter::antiImd)
-            if (auto* ranged = parameters.getParameter (idOf (parameter)))
+        if (isWrittenByPrograms ((Parameter) i))
+            if (auto* ranged = parameters.getParameter (idOf ((Parameter) i)))
                 setAsGesture (*ranged, values[i]);
 }
 
@@ -395,6 +422,11 @@ void VelloranAudioProcessor::tellHostEveryValue()
     // switch it shows as 0.52), so every held value goes to it.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+#if VELLORAN_TELL_VST3_HOST_VALUES
+    // JUCE 7's VST3 wrapper drops those while it restores a state (see Vst3HostValues).
+    vst3HostValues.tellHost (parameterIndicesWhere ([] (Parameter) { return true; }));
+#endif
 }
 
 juce::String VelloranAudioProcessor::createPresetText()
