@@ -54,7 +54,10 @@ VelloranAudioProcessor::VelloranAudioProcessor()
       parameters (*this, nullptr, stateType, createParameterLayout()),
       latencyHandOff ([this] (int latency) { setLatencySamples (latency); }),
       undoHistory (parameters,
-                   { [this] { return captureSettings(); }, [this] (const SettingsSnapshot& to, const SettingsSnapshot& from) { restoreSettings (to, from); } })
+                   { [this] { return captureSettings(); }, [this] (const SettingsSnapshot& to, const SettingsSnapshot& from) { restoreSettings (to, from); },
+                     // Hosts that hear parameter changes only as values (an LV2 host
+                     // does) mark the session modified only when told.
+                     [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } })
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);

@@ -84,6 +84,7 @@ void UndoHistory::closeIfDone()
     if (done.size() > maximumSteps)
         done.pop_front();
     undone.clear();
+    tellChanged();
 }
 
 bool UndoHistory::undo()
@@ -112,8 +113,17 @@ bool UndoHistory::redo()
 
 void UndoHistory::replay (const SettingsSnapshot& to, const SettingsSnapshot& from)
 {
-    const juce::ScopedValueSetter<bool> notRecorded (replaying, true);
-    settings.restore (to, from);
+    {
+        const juce::ScopedValueSetter<bool> notRecorded (replaying, true);
+        settings.restore (to, from);
+    }
+    tellChanged();
+}
+
+void UndoHistory::tellChanged()
+{
+    if (settings.changed)
+        settings.changed();
 }
 
 void UndoHistory::renameUserPreset (const juce::String& oldName, const juce::String& newName)

@@ -5,6 +5,8 @@
 #include "UserInput.h"
 #include "Validation.h"
 
+#include <functional>
+
 namespace velloran::hostcheck
 {
 
@@ -17,8 +19,17 @@ constexpr int blockSize = 512;
 // same editor built in this process.
 juce::Point<int> centreOnScreen (const HostWindow& window, const VelloranAudioProcessorEditor& layout, const char* controlId)
 {
-    const auto* control = layout.findChildWithID (controlId);
-    return window.getScreenPosition() + (control != nullptr ? control->getBoundsInParent().getCentre() : juce::Point<int>());
+    const std::function<const juce::Component*(const juce::Component&)> find = [&] (const juce::Component& parent) -> const juce::Component*
+    {
+        for (const auto* child : parent.getChildren())
+            if (child->getComponentID() == controlId)
+                return child;
+            else if (const auto* inside = find (*child))
+                return inside;
+        return nullptr;
+    };
+    const auto* control = find (layout);
+    return window.getScreenPosition() + (control != nullptr ? layout.getLocalArea (control, control->getLocalBounds()).getCentre() : juce::Point<int>());
 }
 
 // The tube click steps to the next voicing; the host's program follows.
@@ -112,6 +123,48 @@ void checkUndoKeysInThePluginWindow (const juce::Array<juce::AudioProcessorParam
 }
 }
 
+// Each change the user makes in the window (a one-click mix, an undo, an A/B
+// switch; the checks before leave the mix cleared) tells the host that the session changed, as hosts that hear values
+// only (an LV2 host does) need to mark it modified. Blocks run meanwhile: an
+// LV2 plug-in says so in its output.
+void checkHostHearsTheSessionChanged (juce::AudioProcessor& hosted, const HostWindow& window, const VelloranAudioProcessorEditor& layout, UserInput& user,
+                                      CheckLog& log)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        int changes = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { changes += details.nonParameterStateChanged ? 1 : 0; }
+    } host;
+    hosted.addListener (&host);
+
+    juce::AudioBuffer<float> block (juce::jmax (hosted.getTotalNumInputChannels(), hosted.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    const auto heard = [&] (int before)
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                block.clear();
+                hosted.processBlock (block, midi);
+                return host.changes > before;
+            });
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a click on Even Only", [&] { user.click (centreOnScreen (window, layout, "evenOnlyButton")); } },
+        { "Ctrl+Z", [&] { user.press (UserInput::Key::undo); } },
+        { "a click on B", [&] { user.click (centreOnScreen (window, layout, "slotBButton")); } },
+    };
+    for (const auto& [what, change] : changes)
+    {
+        const auto before = host.changes;
+        change();
+        log.expect (heard (before), juce::String ("after ") + what + ", the host hears that the session changed");
+    }
+    hosted.removeListener (&host);
+}
+
 void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, CheckLog& log)
 {
     UserInput user;
@@ -139,6 +192,7 @@ void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, Check
     if (format == Format::vst3)
         checkUndoKeysInThePluginWindow (parameters, window, layout, user, log);
     checkHostKeepsItsKeys (format, parameters, window, user, log);
+    checkHostHearsTheSessionChanged (hosted, window, layout, user, log);
 
     window.removeChildComponent (editor.get());
     editor.reset();
