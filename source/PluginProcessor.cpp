@@ -346,14 +346,27 @@ void VelloranAudioProcessor::applyProgram (int index)
 void VelloranAudioProcessor::selectSlot (CompareSlots::Slot slot)
 {
     const UndoHistory::ScopedStep step { undoHistory };
-    compareSlots.select (slot);
+    // Each slot plays under its own name: the selector, the tube and the host's program follow it.
+    const auto chosen = compareSlots.select (slot, liveSettingsName());
     ++settingsReplaced;
+    setUserPresetPlaying (chosen.userPreset);
+
+    if (chosen.program != currentProgram)
+    {
+        currentProgram = chosen.program;
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    }
 }
 
 void VelloranAudioProcessor::copyActiveSlotToOther()
 {
     const UndoHistory::ScopedStep step { undoHistory };
-    compareSlots.copyActiveToOther();
+    compareSlots.copyActiveToOther (liveSettingsName());
+}
+
+CompareSlots::Name VelloranAudioProcessor::liveSettingsName() const
+{
+    return { currentProgram, getUserPresetPlaying() };
 }
 
 SettingsSnapshot VelloranAudioProcessor::captureSettings()
@@ -403,7 +416,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     ++settingsReplaced;
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedProgramProperty, 0).toString());
-    compareSlots.readFrom (restored);
+    compareSlots.readFrom (restored, currentProgram);
     CompareSlots::removeFrom (restored);
 
     prepareRestoredState (restored, getParameters());
@@ -472,6 +485,7 @@ void VelloranAudioProcessor::userPresetRenamed (const juce::String& oldName, con
 {
     if (getUserPresetPlaying().equalsIgnoreCase (oldName))
         setUserPresetPlaying (newName);
+    compareSlots.renameUserPreset (oldName, newName);
     undoHistory.renameUserPreset (oldName, newName);
 }
 

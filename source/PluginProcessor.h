@@ -200,6 +200,7 @@ private:
 
     juce::ValueTree stateWithProgram();
     void applyPresetState (juce::ValueTree presetState);
+    CompareSlots::Name liveSettingsName() const;
     SettingsSnapshot captureSettings();
     void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 

@@ -130,8 +130,9 @@ void UndoHistory::renameUserPreset (const juce::String& oldName, const juce::Str
 {
     const auto rename = [&] (SettingsSnapshot& snapshot)
     {
-        if (snapshot.userPreset.equalsIgnoreCase (oldName))
-            snapshot.userPreset = newName;
+        for (auto* name : { &snapshot.userPreset, &snapshot.slots.otherName.userPreset })
+            if (name->equalsIgnoreCase (oldName))
+                *name = newName;
     };
     for (auto* steps : { &done, &undone })
         for (auto& step : *steps)
