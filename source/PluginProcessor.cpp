@@ -286,7 +286,7 @@ void VelloranAudioProcessor::setCurrentProgram (int index)
 
 #if VELLORAN_TELL_VST3_HOST_VALUES
     if (index >= 0 && index < getNumPrograms())
-        vst3HostValues.tellHost (parameterIndicesWhere (isWrittenByPrograms));
+        vst3HostValues.tellHost (parameterIndicesWhere (isWrittenByPrograms), Vst3HostValues::Cause::program);
 #endif
 }
 
@@ -441,7 +441,7 @@ void VelloranAudioProcessor::tellHostEveryValue()
 
 #if VELLORAN_TELL_VST3_HOST_VALUES
     // JUCE 7's VST3 wrapper drops those while it restores a state (see Vst3HostValues).
-    vst3HostValues.tellHost (parameterIndicesWhere ([] (Parameter) { return true; }));
+    vst3HostValues.tellHost (parameterIndicesWhere ([] (Parameter) { return true; }), Vst3HostValues::Cause::restoredState);
 #endif
 }
 

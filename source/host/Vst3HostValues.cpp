@@ -51,7 +51,7 @@ void Vst3HostValues::setComponentHandler (Steinberg::FUnknown* unknown)
         handler = static_cast<Vst::IComponentHandler*> (obj);
 }
 
-void Vst3HostValues::tellHost (const std::vector<int>& indices)
+void Vst3HostValues::tellHost (const std::vector<int>& indices, Cause cause)
 {
     resendAfterNextBlock = true;
 
@@ -65,9 +65,11 @@ void Vst3HostValues::tellHost (const std::vector<int>& indices)
         if (index < 0 || index >= numIds)
             continue;
         const auto id = ids[(size_t) index];
-        handler->beginEdit (id);
+        if (cause == Cause::program)
+            handler->beginEdit (id);
         handler->performEdit (id, parameters[index]->getValue());
-        handler->endEdit (id);
+        if (cause == Cause::program)
+            handler->endEdit (id);
     }
 }
 

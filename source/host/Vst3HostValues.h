@@ -29,8 +29,7 @@ namespace velloran
 // Tells a VST3 host the values that a program it chose or a state it restored
 // set, where JUCE's wrapper would not:
 // - away from the message thread, each value at once, on the calling (the
-//   host's) thread, with begin and end of an edit, as the wrapper does on the
-//   message thread;
+//   host's) thread, as the wrapper does on the message thread;
 // - and every value as it is after the next block, at the end of that block's
 //   outgoing changes: what the wrapper queued before is stale by then. Ardour
 //   chooses the session's last program on a fresh instance and only then
@@ -45,8 +44,15 @@ public:
     // From juce::VST3ClientExtensions::setIComponentHandler.
     void setComponentHandler (Steinberg::FUnknown* handler);
 
-    // The values of the parameters at these indices were just set by a host call.
-    void tellHost (const std::vector<int>& indices);
+    // The values of the parameters at these indices were just set by a host
+    // call: a program it chose (told as edits, begun and ended, as a user's
+    // change is) or a state it restored (values only: nothing was edited).
+    enum class Cause
+    {
+        program,
+        restoredState
+    };
+    void tellHost (const std::vector<int>& indices, Cause cause);
 
     // Audio thread, after the wrapper processed a block.
     void afterBlock (Steinberg::Vst::ProcessData& data) noexcept;
