@@ -81,7 +81,8 @@ void checkProgram (Format format, const InstanceFactory& load, int program, Chec
 
     // What a VST3 host shows and automates from: every value the program set,
     // once the host's messages ran (it hands the program over on a timer).
-    // (JUCE's LV2 hosting applies the bundle's presets to the ports itself.)
+    // (Not through JUCE 7's LV2 hosting: its parameters do not read back the
+    // values of a preset it applied, seen with 7.0.5.)
     if (format == Format::vst3)
     {
         juce::StringArray extras;
