@@ -58,6 +58,10 @@ void Vst3HostValues::tellHost (const std::vector<int>& indices, Cause cause)
     // On the message thread the wrapper tells the host itself.
     if (handler == nullptr || juce::MessageManager::existsAndIsCurrentThread())
         return;
+    if (cause == Cause::restoredState && ! programToldSinceLastBlock.exchange (false))
+        return;
+    if (cause == Cause::program)
+        programToldSinceLastBlock = true;
 
     const auto& parameters = processor.getParameters();
     for (const auto index : indices)
@@ -75,6 +79,8 @@ void Vst3HostValues::tellHost (const std::vector<int>& indices, Cause cause)
 
 void Vst3HostValues::afterBlock (Vst::ProcessData& data) noexcept
 {
+    programToldSinceLastBlock = false;
+
     if (data.outputParameterChanges == nullptr || ! resendAfterNextBlock.exchange (false))
         return;
 

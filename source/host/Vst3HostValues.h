@@ -28,8 +28,9 @@ namespace velloran
 
 // Tells a VST3 host the values that a program it chose or a state it restored
 // set, where JUCE's wrapper would not:
-// - away from the message thread, each value at once, on the calling (the
-//   host's) thread, as the wrapper does on the message thread;
+// - away from the message thread, a program's values at once, on the calling
+//   (the host's) thread, as the wrapper does on the message thread (and a
+//   restore's, when it follows such a program before any block);
 // - and every value as it is after the next block, at the end of that block's
 //   outgoing changes: what the wrapper queued before is stale by then. Ardour
 //   chooses the session's last program on a fresh instance and only then
@@ -46,7 +47,9 @@ public:
 
     // The values of the parameters at these indices were just set by a host
     // call: a program it chose (told as edits, begun and ended, as a user's
-    // change is) or a state it restored (values only: nothing was edited).
+    // change is) or a state it restored. A restore is told at once only to
+    // correct a program told since the last block, as values (nothing was
+    // edited); otherwise the host takes the restored values from the state.
     enum class Cause
     {
         program,
@@ -63,6 +66,7 @@ private:
     int numIds = 0;
     Steinberg::Vst::IComponentHandler* handler = nullptr; // holds a reference
     std::atomic<bool> resendAfterNextBlock { false };
+    std::atomic<bool> programToldSinceLastBlock { false };
 
     JUCE_DECLARE_NON_COPYABLE (Vst3HostValues)
 };
