@@ -13,6 +13,7 @@ set(VELLORAN_PROCESSOR_SOURCES
     audio/HostBypass.cpp
     host/LatencyHandOff.cpp
     host/Vst3BlockSplitter.cpp
+    host/Vst3HostValues.cpp
     parameters/EngineRecord.cpp
     parameters/ParameterTable.cpp
     parameters/ParameterText.cpp

@@ -10,6 +10,8 @@
 #include "state/StateRestore.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace velloran
 {
@@ -19,6 +21,21 @@ namespace
 const juce::Identifier stateType { stateRootTag };
 // The saved states keep the name this property has always had.
 const juce::Identifier selectedProgramProperty { "selectedPreset" };
+
+// Every value of a voicing; "power" and "antiImd" stay as the user set them.
+bool isWrittenByPrograms (Parameter parameter)
+{
+    return parameter != Parameter::power && parameter != Parameter::antiImd;
+}
+
+[[maybe_unused]] std::vector<int> parameterIndicesWhere (const std::function<bool (Parameter)>& isIncluded)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < numParameters; ++i)
+        if (isIncluded ((Parameter) i))
+            indices.push_back (i);
+    return indices;
+}
 
 // Largest magnitude of one channel, or 0 when there is nothing to measure.
 float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int numSamples)
@@ -37,7 +54,10 @@ VelloranAudioProcessor::VelloranAudioProcessor()
       parameters (*this, nullptr, stateType, createParameterLayout()),
       latencyHandOff ([this] (int latency) { setLatencySamples (latency); }),
       undoHistory (parameters,
-                   { [this] { return captureSettings(); }, [this] (const SettingsSnapshot& to, const SettingsSnapshot& from) { restoreSettings (to, from); } })
+                   { [this] { return captureSettings(); }, [this] (const SettingsSnapshot& to, const SettingsSnapshot& from) { restoreSettings (to, from); },
+                     // Hosts that hear parameter changes only as values (an LV2 host
+                     // does) mark the session modified only when told.
+                     [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); } })
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);
@@ -230,6 +250,12 @@ int32_t VelloranAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid,
     return vst3BlockSplitter.queryIAudioProcessor (iid, obj);
 }
 #endif
+#if VELLORAN_TELL_VST3_HOST_VALUES
+void VelloranAudioProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    vst3HostValues.setComponentHandler (handler);
+}
+#endif
 
 bool VelloranAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -259,6 +285,11 @@ int VelloranAudioProcessor::getCurrentProgram()
 void VelloranAudioProcessor::setCurrentProgram (int index)
 {
     applyProgram (index);
+
+#if VELLORAN_TELL_VST3_HOST_VALUES
+    if (index >= 0 && index < getNumPrograms())
+        vst3HostValues.tellHost (parameterIndicesWhere (isWrittenByPrograms), Vst3HostValues::Cause::program);
+#endif
 }
 
 const juce::String VelloranAudioProcessor::getProgramName (int index)
@@ -306,11 +337,10 @@ void VelloranAudioProcessor::applyProgram (int index)
     currentProgram = index;
     ++settingsReplaced;
 
-    // Every value of the voicing; "power" and "antiImd" stay as the user set them.
     const auto values = parameterValuesOf (presets[(size_t) index].parameters);
     for (size_t i = 0; i < values.size(); ++i)
-        if (const auto parameter = (Parameter) i; parameter != Parameter::power && parameter != Parameter::antiImd)
-            if (auto* ranged = parameters.getParameter (idOf (parameter)))
+        if (isWrittenByPrograms ((Parameter) i))
+            if (auto* ranged = parameters.getParameter (idOf ((Parameter) i)))
                 setAsGesture (*ranged, values[i]);
 }
 
@@ -318,14 +348,27 @@ void VelloranAudioProcessor::applyProgram (int index)
 void VelloranAudioProcessor::selectSlot (CompareSlots::Slot slot)
 {
     const UndoHistory::ScopedStep step { undoHistory };
-    compareSlots.select (slot);
+    // Each slot plays under its own name: the selector, the tube and the host's program follow it.
+    const auto chosen = compareSlots.select (slot, liveSettingsName());
     ++settingsReplaced;
+    setUserPresetPlaying (chosen.userPreset);
+
+    if (chosen.program != currentProgram)
+    {
+        currentProgram = chosen.program;
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    }
 }
 
 void VelloranAudioProcessor::copyActiveSlotToOther()
 {
     const UndoHistory::ScopedStep step { undoHistory };
-    compareSlots.copyActiveToOther();
+    compareSlots.copyActiveToOther (liveSettingsName());
+}
+
+CompareSlots::Name VelloranAudioProcessor::liveSettingsName() const
+{
+    return { currentProgram, getUserPresetPlaying() };
 }
 
 SettingsSnapshot VelloranAudioProcessor::captureSettings()
@@ -375,7 +418,7 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     ++settingsReplaced;
     currentProgram = stateNumbers::readInt (restored.getProperty (selectedProgramProperty, 0).toString());
-    compareSlots.readFrom (restored);
+    compareSlots.readFrom (restored, currentProgram);
     CompareSlots::removeFrom (restored);
 
     prepareRestoredState (restored, getParameters());
@@ -397,6 +440,11 @@ void VelloranAudioProcessor::tellHostEveryValue()
     // switch it shows as 0.52), so every held value goes to it.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+#if VELLORAN_TELL_VST3_HOST_VALUES
+    // JUCE 7's VST3 wrapper drops those while it restores a state (see Vst3HostValues).
+    vst3HostValues.tellHost (parameterIndicesWhere ([] (Parameter) { return true; }), Vst3HostValues::Cause::restoredState);
+#endif
 }
 
 juce::String VelloranAudioProcessor::createPresetText()
@@ -439,6 +487,7 @@ void VelloranAudioProcessor::userPresetRenamed (const juce::String& oldName, con
 {
     if (getUserPresetPlaying().equalsIgnoreCase (oldName))
         setUserPresetPlaying (newName);
+    compareSlots.renameUserPreset (oldName, newName);
     undoHistory.renameUserPreset (oldName, newName);
 }
 

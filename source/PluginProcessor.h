@@ -23,8 +23,9 @@ namespace velloran
 {
 
 // It is the model of the editor's comparison strip and preset menu. With JUCE 7
-// also a VST3 client extension, only so that blocks longer than a VST3 host
-// announced are processed safely (see Vst3BlockSplitter).
+// also a VST3 client extension, so that blocks longer than a VST3 host
+// announced are processed safely (see Vst3BlockSplitter) and the host hears
+// the values its programs and restored states set (see Vst3HostValues).
 // clang-format off
 class VelloranAudioProcessor : public juce::AudioProcessor,
                                public ComparisonModel,
@@ -73,6 +74,9 @@ public:
 
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
     int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
+#endif
+#if VELLORAN_TELL_VST3_HOST_VALUES
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
 #endif
 
     //==============================================================================
@@ -179,8 +183,11 @@ private:
     DelayedInput delayedInput;
     HostBypass hostBypass;
     DeltaMonitor deltaMonitor;
+#if VELLORAN_TELL_VST3_HOST_VALUES
+    Vst3HostValues vst3HostValues { *this }; // after the parameters, whose ids it keeps
+#endif
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
-    Vst3BlockSplitter vst3BlockSplitter { *this };
+    Vst3BlockSplitter vst3BlockSplitter { *this, vst3HostValues };
 #endif
     UndoHistory undoHistory; // after the parameters it listens to, so it goes first
 
@@ -193,6 +200,7 @@ private:
 
     juce::ValueTree stateWithProgram();
     void applyPresetState (juce::ValueTree presetState);
+    CompareSlots::Name liveSettingsName() const;
     SettingsSnapshot captureSettings();
     void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 

@@ -15,8 +15,9 @@ namespace Vst = Steinberg::Vst;
 
 struct Vst3BlockSplitter::Guard final : public Vst::IAudioProcessor
 {
-    explicit Guard (juce::AudioProcessor& p)
-        : processor (p)
+    Guard (juce::AudioProcessor& p, Vst3HostValues& values)
+        : processor (p),
+          hostValues (values)
     {
     }
 
@@ -75,6 +76,15 @@ struct Vst3BlockSplitter::Guard final : public Vst::IAudioProcessor
 
     Steinberg::tresult PLUGIN_API process (Vst::ProcessData& data) override
     {
+        const auto result = processInPieces (data);
+        if (result == Steinberg::kResultOk)
+            hostValues.afterBlock (data);
+        return result;
+    }
+
+private:
+    Steinberg::tresult processInPieces (Vst::ProcessData& data)
+    {
         if (data.numSamples <= announcedBlockSize || announcedBlockSize <= 0)
             return wrapped->process (data);
 
@@ -125,7 +135,6 @@ struct Vst3BlockSplitter::Guard final : public Vst::IAudioProcessor
         return Steinberg::kResultOk;
     }
 
-private:
     static constexpr int maxBuses = 8;
     static constexpr int maxChannels = 64;
 
@@ -196,6 +205,7 @@ private:
     }
 
     juce::AudioProcessor& processor;
+    Vst3HostValues& hostValues;
     Vst::IAudioProcessor* wrapped = nullptr;
     Steinberg::int32 announcedBlockSize = 0;
     bool doublePrecision = false;
@@ -204,8 +214,8 @@ private:
 };
 
 //==============================================================================
-Vst3BlockSplitter::Vst3BlockSplitter (juce::AudioProcessor& processor)
-    : guard (std::make_unique<Guard> (processor))
+Vst3BlockSplitter::Vst3BlockSplitter (juce::AudioProcessor& processor, Vst3HostValues& hostValues)
+    : guard (std::make_unique<Guard> (processor, hostValues))
 {
 }
 Vst3BlockSplitter::~Vst3BlockSplitter() = default;

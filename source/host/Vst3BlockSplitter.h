@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/Vst3HostValues.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -20,11 +22,12 @@ namespace velloran
 // sends a longer block than it announced in setupProcessing is served in
 // pieces of the announced size. JUCE 7's wrapper copies each block into
 // scratch buffers of exactly the announced size and would write past them.
-// Blocks within the announced size go straight through.
+// Blocks within the announced size go straight through. After each block,
+// hostValues adds what the host must hear besides (see Vst3HostValues).
 class Vst3BlockSplitter
 {
 public:
-    explicit Vst3BlockSplitter (juce::AudioProcessor& processor);
+    Vst3BlockSplitter (juce::AudioProcessor& processor, Vst3HostValues& hostValues);
     ~Vst3BlockSplitter();
 
     // For juce::VST3ClientExtensions::queryIAudioProcessor: answers the query

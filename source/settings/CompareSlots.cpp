@@ -11,6 +11,8 @@ namespace
 {
 const juce::Identifier elementType { "CompareSlots" };
 const juce::Identifier activeProperty { "active" };
+// As the root element names the live settings' program.
+const juce::Identifier programProperty { "selectedPreset" };
 
 const char* nameOf (CompareSlots::Slot slot)
 {
@@ -38,20 +40,29 @@ CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& parametersToUse)
 {
 }
 
-void CompareSlots::select (Slot slot)
+CompareSlots::Name CompareSlots::select (Slot slot, const Name& live)
 {
     if (slot == memory.active)
-        return;
+        return live;
 
-    const auto live = readParameterValues (parameters);
-    const auto chosen = memory.other.value_or (live);
-    memory = { slot, live };
+    const auto liveValues = readParameterValues (parameters);
+    const auto chosen = memory.other.value_or (liveValues);
+    const auto chosenName = memory.other.has_value() ? memory.otherName : live;
+    memory = { slot, liveValues, live };
     applyAsGestures (parameters, chosen);
+    return chosenName;
 }
 
-void CompareSlots::copyActiveToOther()
+void CompareSlots::copyActiveToOther (const Name& live)
 {
     memory.other = readParameterValues (parameters);
+    memory.otherName = live;
+}
+
+void CompareSlots::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    if (memory.otherName.userPreset.equalsIgnoreCase (oldName))
+        memory.otherName.userPreset = newName;
 }
 
 void CompareSlots::writeTo (juce::ValueTree& state) const
@@ -63,14 +74,15 @@ void CompareSlots::writeTo (juce::ValueTree& state) const
 
     juce::ValueTree element (elementType);
     element.setProperty (activeProperty, nameOf (memory.active), nullptr);
+    element.setProperty (programProperty, memory.otherName.program, nullptr);
     for (size_t i = 0; i < parameterTable.size(); ++i)
         element.setProperty (parameterTable[i].id, (*memory.other)[i], nullptr);
     state.appendChild (element, nullptr);
 }
 
-void CompareSlots::readFrom (const juce::ValueTree& state)
+void CompareSlots::readFrom (const juce::ValueTree& state, int liveProgram)
 {
-    memory = parse (state.getChildWithName (elementType)).value_or (Memory {});
+    memory = parse (state.getChildWithName (elementType), liveProgram).value_or (Memory {});
 }
 
 void CompareSlots::removeFrom (juce::ValueTree& state)
@@ -79,7 +91,7 @@ void CompareSlots::removeFrom (juce::ValueTree& state)
         state.removeChild (element, nullptr);
 }
 
-std::optional<CompareSlots::Memory> CompareSlots::parse (const juce::ValueTree& element) const
+std::optional<CompareSlots::Memory> CompareSlots::parse (const juce::ValueTree& element, int liveProgram) const
 {
     if (! element.isValid())
         return std::nullopt;
@@ -97,7 +109,8 @@ std::optional<CompareSlots::Memory> CompareSlots::parse (const juce::ValueTree& 
         values[i] = heldValue (parameters, (Parameter) i, *number);
     }
 
-    return Memory { active == "A" ? Slot::a : Slot::b, values };
+    const auto program = element.hasProperty (programProperty) ? stateNumbers::readInt (element[programProperty].toString()) : liveProgram;
+    return Memory { active == "A" ? Slot::a : Slot::b, values, { program, {} } };
 }
 
 } // namespace velloran

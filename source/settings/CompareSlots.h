@@ -8,7 +8,8 @@ namespace velloran
 {
 
 // The "A" and "B" settings slots. The active slot is what plays and what the
-// host sees: the live parameters. The other slot's values wait here until the
+// host sees: the live parameters. The other slot's values, and the factory
+// program or user preset its settings were chosen as, wait here until the
 // user switches. B holds no settings of its own until the user first selects
 // it (then it starts as a copy of A) or copies A to it; until then the saved
 // state is exactly what it would be without slots.
@@ -22,14 +23,27 @@ public:
         b
     };
 
+    // What a slot's settings were chosen as, for the voicing selector and the
+    // host's program: the factory program last chosen, and the user preset
+    // that plays (empty when none does).
+    struct Name
+    {
+        int program = 0;
+        juce::String userPreset;
+
+        bool operator== (const Name& n) const { return program == n.program && userPreset == n.userPreset; }
+        bool operator!= (const Name& n) const { return ! operator== (n); }
+    };
+
     // All the slots know besides the live parameters; equal memories mean
     // equal slots (the undo history compares and restores them).
     struct Memory
     {
         Slot active = Slot::a;
         std::optional<ParameterValues> other; // the inactive slot, once B holds settings
+        Name otherName;                       // and what it was chosen as
 
-        bool operator== (const Memory& m) const { return active == m.active && other == m.other; }
+        bool operator== (const Memory& m) const { return active == m.active && other == m.other && otherName == m.otherName; }
         bool operator!= (const Memory& m) const { return ! operator== (m); }
     };
 
@@ -38,29 +52,36 @@ public:
     Slot getActive() const noexcept { return memory.active; }
     bool holdsTwoSettings() const noexcept { return memory.other.has_value(); }
 
-    // Makes `slot` the one that plays: the live values go into the slot left,
-    // and the chosen slot's thirteen values are applied, one gesture each.
-    // Choosing the active slot changes nothing.
-    void select (Slot slot);
+    // Makes `slot` the one that plays: the live values and their name go into
+    // the slot left, and the chosen slot's thirteen values are applied, one
+    // gesture each. Returns the chosen slot's name (`live` when it starts as
+    // a copy, or is already active: then nothing changes).
+    Name select (Slot slot, const Name& live);
 
-    // The live settings go into the other slot as well ("A→B" / "B→A").
-    void copyActiveToOther();
+    // The live settings and their name go into the other slot as well ("A→B" / "B→A").
+    void copyActiveToOther (const Name& live);
+
+    // A user preset was renamed (or deleted: newName empty).
+    void renameUserPreset (const juce::String& oldName, const juce::String& newName);
 
     const Memory& getMemory() const noexcept { return memory; }
     void setMemory (const Memory& m) { memory = m; }
 
     // Saved state: while B holds settings, one child element of the state
-    // tree carries the active slot's name and the other slot's values. A
-    // tree without it (or with a damaged one) means "A active, B untouched".
+    // tree carries the active slot's name, the other slot's values and its
+    // program (as the root carries the live one). A tree without the element
+    // (or with a damaged one) means "A active, B untouched"; an element
+    // without the program (as 1.0.0 wrote it) gives the other slot
+    // `liveProgram`. No user preset name is saved, as for the live settings.
     void writeTo (juce::ValueTree& state) const;
-    void readFrom (const juce::ValueTree& state);
+    void readFrom (const juce::ValueTree& state, int liveProgram);
 
     // Takes the element out of a restored tree, so the parameter tree never
     // holds a stale one; readFrom() has already taken what it needs.
     static void removeFrom (juce::ValueTree& state);
 
 private:
-    std::optional<Memory> parse (const juce::ValueTree& element) const;
+    std::optional<Memory> parse (const juce::ValueTree& element, int liveProgram) const;
 
     juce::AudioProcessorValueTreeState& parameters;
     Memory memory;

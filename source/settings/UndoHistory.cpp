@@ -84,6 +84,7 @@ void UndoHistory::closeIfDone()
     if (done.size() > maximumSteps)
         done.pop_front();
     undone.clear();
+    tellChanged();
 }
 
 bool UndoHistory::undo()
@@ -112,16 +113,26 @@ bool UndoHistory::redo()
 
 void UndoHistory::replay (const SettingsSnapshot& to, const SettingsSnapshot& from)
 {
-    const juce::ScopedValueSetter<bool> notRecorded (replaying, true);
-    settings.restore (to, from);
+    {
+        const juce::ScopedValueSetter<bool> notRecorded (replaying, true);
+        settings.restore (to, from);
+    }
+    tellChanged();
+}
+
+void UndoHistory::tellChanged()
+{
+    if (settings.changed)
+        settings.changed();
 }
 
 void UndoHistory::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
     const auto rename = [&] (SettingsSnapshot& snapshot)
     {
-        if (snapshot.userPreset.equalsIgnoreCase (oldName))
-            snapshot.userPreset = newName;
+        for (auto* name : { &snapshot.userPreset, &snapshot.slots.otherName.userPreset })
+            if (name->equalsIgnoreCase (oldName))
+                *name = newName;
     };
     for (auto* steps : { &done, &undone })
         for (auto& step : *steps)

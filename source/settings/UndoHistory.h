@@ -26,6 +26,8 @@ public:
         std::function<SettingsSnapshot()> capture;
         // Brings the settings from `from` to `to` (both as captured).
         std::function<void (const SettingsSnapshot& to, const SettingsSnapshot& from)> restore;
+        // The user changed what plays: a step was made, undone or redone.
+        std::function<void()> changed;
     };
 
     UndoHistory (juce::AudioProcessorValueTreeState& parameters, Settings settings);
@@ -73,6 +75,7 @@ private:
     void open();
     void closeIfDone();
     void replay (const SettingsSnapshot& to, const SettingsSnapshot& from);
+    void tellChanged();
 
     juce::AudioProcessorValueTreeState& parameters;
     Settings settings;

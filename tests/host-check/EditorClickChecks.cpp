@@ -5,6 +5,8 @@
 #include "UserInput.h"
 #include "Validation.h"
 
+#include <functional>
+
 namespace velloran::hostcheck
 {
 
@@ -156,6 +158,48 @@ void checkComparisonReachesTheHost (const std::function<std::vector<float>()>& h
 }
 }
 
+// Each change the user makes in the window (a one-click mix, an undo, an A/B
+// switch; the checks before leave the mix cleared) tells the host that the session changed, as hosts that hear values
+// only (an LV2 host does) need to mark it modified. Blocks run meanwhile: an
+// LV2 plug-in says so in its output.
+void checkHostHearsTheSessionChanged (juce::AudioProcessor& hosted, const HostWindow& window, const VelloranAudioProcessorEditor& layout, UserInput& user,
+                                      CheckLog& log)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        int changes = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { changes += details.nonParameterStateChanged ? 1 : 0; }
+    } host;
+    hosted.addListener (&host);
+
+    juce::AudioBuffer<float> block (juce::jmax (hosted.getTotalNumInputChannels(), hosted.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    const auto heard = [&] (int before)
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                block.clear();
+                hosted.processBlock (block, midi);
+                return host.changes > before;
+            });
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a click on Even Only", [&] { user.click (centreOnScreen (window, layout, "evenOnlyButton")); } },
+        { "Ctrl+Z", [&] { user.press (UserInput::Key::undo); } },
+        { "a click on B", [&] { user.click (centreOnScreen (window, layout, "slotBButton")); } },
+    };
+    for (const auto& [what, change] : changes)
+    {
+        const auto before = host.changes;
+        change();
+        log.expect (heard (before), juce::String ("after ") + what + ", the host hears that the session changed");
+    }
+    hosted.removeListener (&host);
+}
+
 void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, CheckLog& log)
 {
     UserInput user;
@@ -182,6 +226,7 @@ void checkEditorAsAUserClicks (Format format, const InstanceFactory& load, Check
     checkSpaceAfterClicks (parameters, window, layout, user, log);
     const auto hostValues = hostValuesWhilePlaying (hosted, parameters);
     checkUndoKeysInThePluginWindow (hostValues, window, layout, user, log);
+    checkHostHearsTheSessionChanged (hosted, window, layout, user, log);
     checkComparisonReachesTheHost (hostValues, window, layout, user, log);
     checkHostKeepsItsKeys (format, parameters, window, user, log);
 

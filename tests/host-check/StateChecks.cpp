@@ -1,4 +1,6 @@
 #include "HostedAudio.h"
+#include "HostedParameters.h"
+#include "MessagePump.h"
 #include "Validation.h"
 
 #include <cmath>
@@ -76,6 +78,19 @@ void checkProgram (Format format, const InstanceFactory& load, int program, Chec
 
     log.expect (format == Format::lv2 || hosted.getCurrentProgram() == index,
                 label + ": the host reports it as current (" + juce::String (hosted.getCurrentProgram()) + ")");
+
+    // What a VST3 host shows and automates from: every value the program set,
+    // once the host's messages ran (it hands the program over on a timer).
+    // (Not through JUCE 7's LV2 hosting: its parameters do not read back the
+    // values of a preset it applied, seen with 7.0.5.)
+    if (format == Format::vst3)
+    {
+        juce::StringArray extras;
+        const auto parameters = matchParameters (format, hosted, reference, extras);
+        const auto expected = readBack (reference.getParameters());
+        const auto seen = pumpMessagesUntil ([&] { return readBack (parameters) == expected; });
+        log.expect (seen, label + ": the host reads the " + juce::String (parameters.size()) + " values it set");
+    }
 
     prepareAfresh (hosted, sampleRate, blockSize);
     prepareAfresh (reference, sampleRate, blockSize);

@@ -207,5 +207,68 @@ TEST (CompareSlots, RestoredSlotValuesAreClampedAndSnappedLikeParameters)
     EXPECT_EQ (plain (processor, "drive"), 1.0f);
 }
 
+// The selector, the tube, the host's program and "Save preset..." name what
+// plays: each slot keeps the program or user preset its settings came from.
+TEST (CompareSlots, EachSlotPlaysUnderItsOwnName)
+{
+    VelloranAudioProcessor processor;
+    processor.chooseProgram (0); // A = 300B
+    processor.setUserPresetPlaying ("Mine");
+    processor.selectSlot (Slot::b); // B starts as a copy of A, name and all
+    EXPECT_EQ (processor.getUserPresetPlaying(), "Mine");
+    processor.chooseProgram (2); // B = KT88
+
+    const std::tuple<Slot, int, const char*, float> slots[] = { { Slot::a, 0, "Mine", 0.38f }, { Slot::b, 2, "", 0.42f }, { Slot::a, 0, "Mine", 0.38f } };
+    for (const auto& [slot, program, userPreset, drive] : slots)
+    {
+        SCOPED_TRACE (slot == Slot::a ? "A" : "B");
+        processor.selectSlot (slot);
+        EXPECT_EQ (processor.getCurrentProgram(), program);
+        EXPECT_EQ (processor.getUserPresetPlaying(), juce::String (userPreset));
+        EXPECT_EQ (plain (processor, "drive"), testutil::snapped (processor, "drive", drive));
+        EXPECT_TRUE (processor.createPresetText().contains ("selectedPreset=\"" + juce::String (program) + "\""));
+    }
+
+    // A copy takes the name along; undo brings both back.
+    processor.copyActiveSlotToOther();
+    processor.selectSlot (Slot::b);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getUserPresetPlaying(), "Mine");
+    processor.getUndoHistory().undo();
+    processor.getUndoHistory().undo();
+    processor.selectSlot (Slot::b);
+    EXPECT_EQ (processor.getCurrentProgram(), 2);
+}
+
+TEST (CompareSlots, SavedStateKeepsEachSlotsProgram)
+{
+    VelloranAudioProcessor source;
+    source.chooseProgram (0);
+    source.selectSlot (Slot::b);
+    source.chooseProgram (2);
+    source.selectSlot (Slot::a);
+    const auto block = saveState (source);
+    EXPECT_NE (xmlTextOf (block).find ("<VelloranState selectedPreset=\"0\""), std::string::npos);
+
+    VelloranAudioProcessor restored;
+    loadState (restored, block);
+    EXPECT_EQ (restored.getCurrentProgram(), 0);
+    restored.selectSlot (Slot::b);
+    EXPECT_EQ (restored.getCurrentProgram(), 2);
+    EXPECT_EQ (plain (restored, "drive"), testutil::snapped (restored, "drive", 0.42f));
+
+    // As 1.0.0 saved it, without the other slot's program: both slots under the saved one.
+    auto text = xmlTextOf (block);
+    const auto at = text.find (" selectedPreset=\"2\"", text.find ("<CompareSlots"));
+    ASSERT_NE (at, std::string::npos);
+    text.erase (at, std::string (" selectedPreset=\"2\"").size());
+    VelloranAudioProcessor old;
+    loadState (old, wrapXmlText (text));
+    EXPECT_TRUE (old.slotsHoldTwoSettings());
+    old.selectSlot (Slot::b);
+    EXPECT_EQ (old.getCurrentProgram(), 0);
+    EXPECT_EQ (plain (old, "drive"), testutil::snapped (old, "drive", 0.42f));
+}
+
 } // namespace
 } // namespace velloran

@@ -223,5 +223,53 @@ TEST_F (UndoHistoryTest, RestoringASavedStateForgetsTheSteps)
     EXPECT_FALSE (history().canRedo());
 }
 
+// Counts what a host hears as "the session changed" (besides values).
+struct ModifiedCounter : juce::AudioProcessorListener
+{
+    int modified = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { modified += details.nonParameterStateChanged ? 1 : 0; }
+};
+
+TEST_F (UndoHistoryTest, TellsTheHostEachTimeTheUserChangesWhatPlays)
+{
+    const auto presetFile = juce::File::createTempFile (".xml");
+    ASSERT_TRUE (presetFile.replaceWithText (processor.createPresetText()));
+
+    const std::pair<const char*, std::function<void()>> userChanges[] = {
+        { "a knob dragged", [&] { drag (processor, "drive", 0.4f, 0.7f); } },
+        { "a one-click mix", [&] { processor.setHarmonicWeights (0.0f, 0.0f, 0.0f, 0.0f); } },
+        { "a program chosen in the editor", [&] { processor.chooseProgram (3); } },
+        { "a preset loaded", [&] { EXPECT_EQ (processor.loadPresetFile (presetFile), juce::String()); } },
+        { "B selected", [&] { processor.selectSlot (Slot::b); } },
+        { "B copied to A",
+          [&]
+          {
+              edit (processor, "mix", 0.5f);
+              processor.copyActiveSlotToOther();
+          } },
+        { "an undo", [&] { EXPECT_TRUE (history().undo()); } },
+        { "a redo", [&] { EXPECT_TRUE (history().redo()); } },
+    };
+
+    ModifiedCounter host;
+    processor.addListener (&host);
+    for (const auto& [what, change] : userChanges)
+    {
+        SCOPED_TRACE (what);
+        const auto before = host.modified;
+        change();
+        EXPECT_GE (host.modified, before + 1);
+    }
+
+    // What the host does itself it knows of already.
+    const auto before = host.modified;
+    setPlain (processor, "drive", 0.1f);
+    testutil::loadState (processor, testutil::saveState (processor));
+    EXPECT_EQ (host.modified, before);
+    processor.removeListener (&host);
+    presetFile.deleteFile();
+}
+
 } // namespace
 } // namespace velloran
