@@ -135,3 +135,24 @@ function(velloran_add_juce_library target)
         target_compile_options(${target} PRIVATE -Wno-cpp)
     endif()
 endfunction()
+
+# The target compiles JUCE's LV2 wrapper with the patches in cmake/juce-patches
+# (lv2-*.patch, in name order; each says why it is there) applied at build time
+# to a copy, in place of JUCE's own file.
+function(velloran_use_patched_lv2_wrapper target)
+    get_target_property(module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(client ${module_path}/juce_audio_plugin_client)
+    file(GLOB patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/juce-patches/lv2-*.patch)
+    list(SORT patches)
+    set(patched ${CMAKE_CURRENT_BINARY_DIR}/juce-patched/juce_LV2_Client.cpp)
+    string(REPLACE ";" "\\;" patch_list "${patches}")
+    add_custom_command(OUTPUT ${patched}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${client}/LV2/juce_LV2_Client.cpp -DOUTPUT=${patched} "-DPATCHES=${patch_list}"
+                -P ${PROJECT_SOURCE_DIR}/cmake/PatchJuceFile.cmake
+        DEPENDS ${client}/LV2/juce_LV2_Client.cpp ${patches} ${PROJECT_SOURCE_DIR}/cmake/PatchJuceFile.cmake
+        COMMENT "Patching JUCE's LV2 wrapper"
+        VERBATIM)
+    # JUCE's file only includes the wrapper; the patched copy stands in for it.
+    set_source_files_properties(${client}/juce_audio_plugin_client_LV2.cpp PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${patched})
+endfunction()

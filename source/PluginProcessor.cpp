@@ -43,6 +43,10 @@ VelloranAudioProcessor::VelloranAudioProcessor()
         rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);
 
     engine.setParameters (snapshotParameters());
+
+    // A host may ask before it prepares; the latency follows the settings alone.
+    blockLatency = engine.getLatencySamples();
+    setLatencySamples (blockLatency);
 }
 
 VelloranAudioProcessor::~VelloranAudioProcessor()
@@ -108,23 +112,33 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         hostBypass.prepare (sampleRate, largestBlock);
         deltaMonitor.prepare (sampleRate, largestBlock);
         engine.setParameters (snapshotParameters());
-        reportedLatencySamples = engine.getLatencySamples();
+        blockLatency = engine.getLatencySamples();
 
         for (auto& tap : tapStorage)
             tap.assign ((size_t) largestBlock, 0.0f);
     }
 
-    // Anything still queued from the audio thread is stale. A host that
-    // prepares on the message thread hears the latency at once; one that
-    // prepares elsewhere hears it from the message thread, which is where the
-    // hand-off reports it too: JUCE's latency may not be set from two threads.
+    // Anything still queued from the audio thread is stale.
     latencyHandOff.clear();
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        setLatencySamples (reportedLatencySamples);
-    else
-        latencyHandOff.post (reportedLatencySamples);
+    reportLatency (blockLatency);
 
     analysis.prepare (sampleRate);
+}
+
+void VelloranAudioProcessor::reportLatency (int latency)
+{
+    // A host that calls on the message thread hears the latency at once; one
+    // that calls elsewhere hears it from the message thread, which is where
+    // the hand-off reports it too: JUCE's latency may not be set from two threads.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        setLatencySamples (latency);
+    else
+        latencyHandOff.post (latency);
+}
+
+int VelloranAudioProcessor::getLatencyOfLastBlock() const noexcept
+{
+    return blockLatency.load (std::memory_order_relaxed);
 }
 
 void VelloranAudioProcessor::releaseResources()
@@ -182,9 +196,9 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
 
     // The host hears about a new latency from the message thread, never from here.
     const auto latency = engine.getLatencySamples();
-    if (latency != reportedLatencySamples)
+    if (latency != blockLatency.load (std::memory_order_relaxed))
     {
-        reportedLatencySamples = latency;
+        blockLatency.store (latency, std::memory_order_relaxed);
         latencyHandOff.post (latency);
     }
 
@@ -381,9 +395,16 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
     tellHostEveryValue();
     undoHistory.clear();
 
-    // The audio thread also hands the engine its parameters, every block.
-    const juce::ScopedLock lock (getCallbackLock());
-    engine.setParameters (snapshotParameters());
+    int restoredLatency = 0;
+    {
+        // The audio thread also hands the engine its parameters, every block.
+        const juce::ScopedLock lock (getCallbackLock());
+        engine.setParameters (snapshotParameters());
+        restoredLatency = engine.getLatencySamples();
+    }
+
+    // A host that restores before it plays asks for the latency before a block has run.
+    reportLatency (restoredLatency);
 }
 
 void VelloranAudioProcessor::tellHostEveryValue()

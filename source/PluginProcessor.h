@@ -5,6 +5,7 @@
 #include "audio/DelayedInput.h"
 #include "audio/DeltaMonitor.h"
 #include "audio/HostBypass.h"
+#include "host/BlockLatency.h"
 #include "host/LatencyHandOff.h"
 #include "parameters/ParameterTable.h"
 #include "settings/UndoHistory.h"
@@ -22,13 +23,15 @@
 namespace velloran
 {
 
-// It is the model of the editor's comparison strip and preset menu. With JUCE 7
+// It is the model of the editor's comparison strip and preset menu, and tells
+// the LV2 wrapper each block's latency (see BlockLatency). With JUCE 7
 // also a VST3 client extension, only so that blocks longer than a VST3 host
 // announced are processed safely (see Vst3BlockSplitter).
 // clang-format off
 class VelloranAudioProcessor : public juce::AudioProcessor,
                                public ComparisonModel,
-                               public PresetMenuModel
+                               public PresetMenuModel,
+                               public BlockLatency
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
                              , public juce::VST3ClientExtensions
 #endif
@@ -51,6 +54,8 @@ public:
     // same latency reported, so the track stays in time and does not click.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
+
+    int getLatencyOfLastBlock() const noexcept override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -173,7 +178,7 @@ private:
     std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
     int currentProgram = 0;                                      // as restored, possibly outside the list (see getCurrentProgram)
     LatencyHandOff latencyHandOff;
-    int reportedLatencySamples = -1;              // audio thread and prepareToPlay only
+    std::atomic<int> blockLatency { 0 };          // written by the audio thread, prepareToPlay and the constructor only
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
     AudioAnalysis analysis;
     DelayedInput delayedInput;
@@ -196,6 +201,7 @@ private:
     SettingsSnapshot captureSettings();
     void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 
+    void reportLatency (int latency);
     void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void tellHostEveryValue();
