@@ -16,8 +16,9 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
   # a fixed font so rendered text looks the same on every machine
   fonts-dejavu-core
-  # headless display for GUI tests and the LV2 helper, and a real LV2 host
-  xvfb xauth jalv jackd2
+  # headless display for GUI tests and the LV2 helper, and real LV2 hosts
+  # (Ardour for its headless Lua host, ardour7-lua)
+  xvfb xauth jalv jackd2 ardour
   # a desktop scaled to 2x for the GUI tests: a window manager, XSETTINGS, and
   # finding and measuring windows
   openbox xsettingsd x11-utils xdotool
