@@ -142,23 +142,43 @@ function(velloran_add_juce_library target)
     endif()
 endfunction()
 
-# The target compiles JUCE's LV2 wrapper with the patches in cmake/juce-patches
-# (lv2-*.patch, in name order; each says why it is there) applied at build time
-# to a copy, in place of JUCE's own file.
-function(velloran_use_patched_lv2_wrapper target)
+# A copy of one file of JUCE's plug-in client (path relative to the module),
+# made at build time with the patches cmake/juce-patches/<prefix>-*.patch
+# applied in name order (each says why it is there). Sets out_var to the copy.
+function(velloran_patched_juce_client_file out_var relative_path prefix)
     get_target_property(module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-    set(client ${module_path}/juce_audio_plugin_client)
-    file(GLOB patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/juce-patches/lv2-*.patch)
+    set(original ${module_path}/juce_audio_plugin_client/${relative_path})
+    file(GLOB patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/juce-patches/${prefix}-*.patch)
     list(SORT patches)
-    set(patched ${CMAKE_CURRENT_BINARY_DIR}/juce-patched/juce_LV2_Client.cpp)
-    string(REPLACE ";" "\\;" patch_list "${patches}")
+    get_filename_component(name ${relative_path} NAME)
+    set(patched ${CMAKE_CURRENT_BINARY_DIR}/juce-patched/${name})
+    string(REPLACE ";" "|" patch_list "${patches}") # one argument; the script splits it
     add_custom_command(OUTPUT ${patched}
-        COMMAND ${CMAKE_COMMAND} -DSOURCE=${client}/LV2/juce_LV2_Client.cpp -DOUTPUT=${patched} "-DPATCHES=${patch_list}"
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${original} -DOUTPUT=${patched} "-DPATCHES=${patch_list}"
                 -P ${PROJECT_SOURCE_DIR}/cmake/PatchJuceFile.cmake
-        DEPENDS ${client}/LV2/juce_LV2_Client.cpp ${patches} ${PROJECT_SOURCE_DIR}/cmake/PatchJuceFile.cmake
-        COMMENT "Patching JUCE's LV2 wrapper"
+        DEPENDS ${original} ${patches} ${PROJECT_SOURCE_DIR}/cmake/PatchJuceFile.cmake
+        COMMENT "Patching JUCE's ${name}"
         VERBATIM)
+    set(${out_var} ${patched} PARENT_SCOPE)
+endfunction()
+
+# The LV2 target compiles JUCE's LV2 wrapper with the lv2-*.patch patches, in
+# place of JUCE's own file.
+function(velloran_use_patched_lv2_wrapper target)
+    velloran_patched_juce_client_file(patched LV2/juce_LV2_Client.cpp lv2)
+    get_target_property(module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     # JUCE's file only includes the wrapper; the patched copy stands in for it.
-    set_source_files_properties(${client}/juce_audio_plugin_client_LV2.cpp PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${module_path}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${patched})
+endfunction()
+
+# The Standalone target runs an application of its own (source/standalone)
+# around JUCE's Standalone window, which it includes as a copy with the
+# standalone-*.patch patches.
+function(velloran_use_own_standalone_app target)
+    velloran_patched_juce_client_file(patched Standalone/juce_StandaloneFilterWindow.h standalone)
+    get_filename_component(patched_folder ${patched} DIRECTORY)
+    target_sources(${target} PRIVATE ${patched} ${ARGN})
+    target_include_directories(${target} SYSTEM PRIVATE ${patched_folder})
+    target_compile_definitions(${target} PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 endfunction()

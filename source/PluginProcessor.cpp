@@ -361,6 +361,17 @@ void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const 
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
+void VelloranAudioProcessor::resetToDefaults()
+{
+    SettingsSnapshot defaults;
+    for (size_t i = 0; i < defaults.values.size(); ++i)
+        defaults.values[i] = parameterTable[i].defaultValue;
+
+    const UndoHistory::ScopedStep step { undoHistory };
+    restoreSettings (defaults, captureSettings());
+    deltaMonitor.setOn (false);
+}
+
 //==============================================================================
 juce::ValueTree VelloranAudioProcessor::stateWithProgram()
 {

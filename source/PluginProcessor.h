@@ -132,6 +132,11 @@ public:
     void selectSlot (CompareSlots::Slot slot) override;
     void copyActiveSlotToOther() override;
 
+    // The Standalone's "Reset to default state": the settings of a new instance
+    // (default values, the first program, nothing in B, no user preset, Δ off),
+    // as one undo step. Message thread.
+    void resetToDefaults();
+
     // Undo and redo of the user's edits; it outlives the editor. Programs,
     // presets, A/B and the one-click mixes are one step each.
     UndoHistory& getUndoHistory() noexcept
