@@ -194,7 +194,8 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
     settings.powerOff = settings.powerOff || bypassedByHost; // the host's bypass acts as POWER off
     engine.setParameters (settings);
 
-    // The host hears about a new latency from the message thread, never from here.
+    // The host is told of a new latency from the message thread, never from
+    // here; the LV2 wrapper reads the block's latency once the block is done.
     const auto latency = engine.getLatencySamples();
     if (latency != blockLatency.load (std::memory_order_relaxed))
     {
