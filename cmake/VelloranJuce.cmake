@@ -99,6 +99,12 @@ set(VELLORAN_JUCE_DEFINITIONS
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_JACK_CLIENT_NAME="Velloran")
 
+# The Standalone plays through JACK when a JACK server runs: JUCE loads
+# libjack at run time (dlopen), so nothing links it and nothing needs it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND VELLORAN_JUCE_DEFINITIONS JUCE_JACK=1)
+endif()
+
 # Debian's JUCE leaves out the bundled image and audio codecs and expects the
 # system libraries instead.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")

@@ -18,7 +18,7 @@ packages=(
   fonts-dejavu-core
   # headless display for GUI tests and the LV2 helper, and a real LV2 host
   xvfb xauth jalv jackd2
-  # a real VST3 host, run headless by its Lua session tool (ardour7-lua)
+  # a real VST3 and LV2 host, run headless by its Lua session tool (ardour7-lua)
   ardour
   # a desktop scaled to 2x for the GUI tests: a window manager, XSETTINGS, and
   # finding and measuring windows

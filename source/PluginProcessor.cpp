@@ -63,6 +63,10 @@ VelloranAudioProcessor::VelloranAudioProcessor()
         rawValues[i] = parameters.getRawParameterValue (parameterTable[i].id);
 
     engine.setParameters (snapshotParameters());
+
+    // A host may ask before it prepares; the latency follows the settings alone.
+    blockLatency = engine.getLatencySamples();
+    setLatencySamples (blockLatency);
 }
 
 VelloranAudioProcessor::~VelloranAudioProcessor()
@@ -128,23 +132,33 @@ void VelloranAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         hostBypass.prepare (sampleRate, largestBlock);
         deltaMonitor.prepare (sampleRate, largestBlock, channels);
         engine.setParameters (snapshotParameters());
-        reportedLatencySamples = engine.getLatencySamples();
+        blockLatency = engine.getLatencySamples();
 
         for (auto& tap : tapStorage)
             tap.assign ((size_t) largestBlock, 0.0f);
     }
 
-    // Anything still queued from the audio thread is stale. A host that
-    // prepares on the message thread hears the latency at once; one that
-    // prepares elsewhere hears it from the message thread, which is where the
-    // hand-off reports it too: JUCE's latency may not be set from two threads.
+    // Anything still queued from the audio thread is stale.
     latencyHandOff.clear();
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        setLatencySamples (reportedLatencySamples);
-    else
-        latencyHandOff.post (reportedLatencySamples);
+    reportLatency (blockLatency);
 
     analysis.prepare (sampleRate);
+}
+
+void VelloranAudioProcessor::reportLatency (int latency)
+{
+    // A host that calls on the message thread hears the latency at once; one
+    // that calls elsewhere hears it from the message thread, which is where
+    // the hand-off reports it too: JUCE's latency may not be set from two threads.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        setLatencySamples (latency);
+    else
+        latencyHandOff.post (latency);
+}
+
+int VelloranAudioProcessor::getLatencyOfLastBlock() const noexcept
+{
+    return blockLatency.load (std::memory_order_relaxed);
 }
 
 void VelloranAudioProcessor::releaseResources()
@@ -200,11 +214,12 @@ void VelloranAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool byp
     settings.powerOff = settings.powerOff || bypassedByHost; // the host's bypass acts as POWER off
     engine.setParameters (settings);
 
-    // The host hears about a new latency from the message thread, never from here.
+    // The host is told of a new latency from the message thread, never from
+    // here; the LV2 wrapper reads the block's latency once the block is done.
     const auto latency = engine.getLatencySamples();
-    if (latency != reportedLatencySamples)
+    if (latency != blockLatency.load (std::memory_order_relaxed))
     {
-        reportedLatencySamples = latency;
+        blockLatency.store (latency, std::memory_order_relaxed);
         latencyHandOff.post (latency);
     }
 
@@ -392,6 +407,17 @@ void VelloranAudioProcessor::restoreSettings (const SettingsSnapshot& to, const 
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
+void VelloranAudioProcessor::resetToDefaults()
+{
+    SettingsSnapshot defaults;
+    for (size_t i = 0; i < defaults.values.size(); ++i)
+        defaults.values[i] = parameterTable[i].defaultValue;
+
+    const UndoHistory::ScopedStep step { undoHistory };
+    restoreSettings (defaults, captureSettings());
+    deltaMonitor.setOn (false);
+}
+
 //==============================================================================
 juce::ValueTree VelloranAudioProcessor::stateWithProgram()
 {
@@ -426,9 +452,16 @@ void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBy
     tellHostEveryValue();
     undoHistory.clear();
 
-    // The audio thread also hands the engine its parameters, every block.
-    const juce::ScopedLock lock (getCallbackLock());
-    engine.setParameters (snapshotParameters());
+    int restoredLatency = 0;
+    {
+        // The audio thread also hands the engine its parameters, every block.
+        const juce::ScopedLock lock (getCallbackLock());
+        engine.setParameters (snapshotParameters());
+        restoredLatency = engine.getLatencySamples();
+    }
+
+    // A host that restores before it plays asks for the latency before a block has run.
+    reportLatency (restoredLatency);
 }
 
 void VelloranAudioProcessor::tellHostEveryValue()

@@ -5,6 +5,7 @@
 #include "audio/DelayedInput.h"
 #include "audio/DeltaMonitor.h"
 #include "audio/HostBypass.h"
+#include "host/BlockLatency.h"
 #include "host/LatencyHandOff.h"
 #include "parameters/ParameterTable.h"
 #include "settings/UndoHistory.h"
@@ -22,14 +23,16 @@
 namespace velloran
 {
 
-// It is the model of the editor's comparison strip and preset menu. With JUCE 7
-// also a VST3 client extension, so that blocks longer than a VST3 host
-// announced are processed safely (see Vst3BlockSplitter) and the host hears
-// the values its programs and restored states set (see Vst3HostValues).
+// It is the model of the editor's comparison strip and preset menu, and tells
+// the LV2 wrapper each block's latency (see BlockLatency). With JUCE 7 also a
+// VST3 client extension, so that blocks longer than a VST3 host announced are
+// processed safely (see Vst3BlockSplitter) and the host hears the values its
+// programs and restored states set (see Vst3HostValues).
 // clang-format off
 class VelloranAudioProcessor : public juce::AudioProcessor,
                                public ComparisonModel,
-                               public PresetMenuModel
+                               public PresetMenuModel,
+                               public BlockLatency
 #if VELLORAN_SPLIT_LONG_VST3_BLOCKS
                              , public juce::VST3ClientExtensions
 #endif
@@ -52,6 +55,8 @@ public:
     // same latency reported, so the track stays in time and does not click.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
+
+    int getLatencyOfLastBlock() const noexcept override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -131,6 +136,11 @@ public:
     void selectSlot (CompareSlots::Slot slot) override;
     void copyActiveSlotToOther() override;
 
+    // The Standalone's "Reset to default state": the settings of a new instance
+    // (default values, the first program, nothing in B, no user preset, Δ off),
+    // as one undo step. Message thread.
+    void resetToDefaults();
+
     // Undo and redo of the user's edits; it outlives the editor. Programs,
     // presets, A/B and the one-click mixes are one step each.
     UndoHistory& getUndoHistory() noexcept
@@ -177,7 +187,7 @@ private:
     std::array<std::atomic<float>*, numParameters> rawValues {}; // in table order
     int currentProgram = 0;                                      // as restored, possibly outside the list (see getCurrentProgram)
     LatencyHandOff latencyHandOff;
-    int reportedLatencySamples = -1;              // audio thread and prepareToPlay only
+    std::atomic<int> blockLatency { 0 };          // written by the audio thread, prepareToPlay and the constructor only
     std::array<std::vector<float>, 5> tapStorage; // fundamental, 2nd, 3rd, 4th, 5th
     AudioAnalysis analysis;
     DelayedInput delayedInput;
@@ -204,6 +214,7 @@ private:
     SettingsSnapshot captureSettings();
     void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);
 
+    void reportLatency (int latency);
     void processInPieces (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
     void tellHostEveryValue();

@@ -96,6 +96,7 @@ void runChecks (Format format, const Options& options, const InstanceFactory& lo
         { "automation", checkRandomAutomation },
         { "state", checkStateAndPrograms },
         { "latency", checkMeasuredLatency },
+        { "latency", checkLatencyFollowsTheSwitch },
         { "bypass", checkHostBypass },
         { "texts", checkTypedValues },
         { "editor", checkEditorWhileAudioRuns },

@@ -48,6 +48,12 @@ void checkTypedValues (Format format, const InstanceFactory& load, CheckLog& log
 // The reported latency against the delay measured on a pulse, at each rate.
 void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog& log);
 
+// The latency a host reads once it prepared (by default and after a restored
+// state), and with 4x switched while audio runs: an LV2 host reads it with
+// the block whose output it describes, a VST3 host hears it on its message
+// thread; either way it matches the delay measured on a pulse.
+void checkLatencyFollowsTheSwitch (Format format, const InstanceFactory& load, CheckLog& log);
+
 // Needs a display. Opens and closes the editor many times while another
 // thread processes audio and the host automates parameters, then destroys the
 // plug-in with its editor open.

@@ -188,19 +188,64 @@ TEST (LatencyReport, SwitchingOversamplingReachesTheHostFromTheMessageThreadOnly
     EXPECT_EQ (host.reportsOffTheMessageThread, 0);
 }
 
+// A host may ask before it prepares, or prepare on a thread of its own.
+TEST (LatencyReport, KnownFromConstruction)
+{
+    VelloranAudioProcessor processor;
+    EXPECT_EQ (processor.getLatencySamples(), 5);
+    EXPECT_EQ (processor.getLatencyOfLastBlock(), 5);
+}
+
 TEST (LatencyReport, FirstBlockWithoutPrepareStillReports)
 {
     VelloranAudioProcessor processor;
     LatencyWatcher host;
     processor.addListener (&host);
-    EXPECT_EQ (processor.getLatencySamples(), 0);
 
+    setPlain (processor, "oversample4x", 0.0f);
     processOnAudioThread (processor, 1);
-    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 5; }));
+    EXPECT_EQ (processor.getLatencyOfLastBlock(), 0);
+    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 0; }));
     processor.removeListener (&host);
 
-    EXPECT_EQ (host.reported, std::vector<int> { 5 });
+    EXPECT_EQ (host.reported, std::vector<int> { 0 });
     EXPECT_EQ (host.reportsOffTheMessageThread, 0);
+}
+
+// What a wrapper that reports on the audio thread (LV2) reads after each block.
+TEST (LatencyReport, LatencyOfLastBlockFollowsTheSwitchAtOnce)
+{
+    VelloranAudioProcessor processor;
+    prepare (processor, 2, 48000.0, 256);
+
+    for (const auto oversample : { false, true, false })
+    {
+        setPlain (processor, "oversample4x", oversample ? 1.0f : 0.0f);
+        EXPECT_EQ (processor.getLatencyOfLastBlock(), oversample ? 0 : 5) << "a block's latency, not the settings'";
+        processOnAudioThread (processor, 1);
+        EXPECT_EQ (processor.getLatencyOfLastBlock(), oversample ? 5 : 0);
+    }
+}
+
+// A host that restores a session asks for the latency before it plays.
+TEST (LatencyReport, RestoredStateReportsItsLatency)
+{
+    juce::MemoryBlock withoutOversampling;
+    {
+        VelloranAudioProcessor saved;
+        setPlain (saved, "oversample4x", 0.0f);
+        saved.getStateInformation (withoutOversampling);
+    }
+
+    VelloranAudioProcessor onMessageThread;
+    onMessageThread.setStateInformation (withoutOversampling.getData(), (int) withoutOversampling.getSize());
+    EXPECT_EQ (onMessageThread.getLatencySamples(), 0) << "at once";
+
+    VelloranAudioProcessor elsewhere;
+    std::thread host ([&] { elsewhere.setStateInformation (withoutOversampling.getData(), (int) withoutOversampling.getSize()); });
+    host.join();
+    EXPECT_EQ (elsewhere.getLatencySamples(), 5) << "only the message thread reports";
+    EXPECT_TRUE (testutil::pumpMessagesUntil ([&] { return elsewhere.getLatencySamples() == 0; }));
 }
 
 TEST (LatencyReport, PrepareDropsAChangeTheAudioThreadLeftBehind)

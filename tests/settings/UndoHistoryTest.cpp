@@ -271,5 +271,29 @@ TEST_F (UndoHistoryTest, TellsTheHostEachTimeTheUserChangesWhatPlays)
     presetFile.deleteFile();
 }
 
+// The Standalone's "Reset to default state": a new instance's settings, one
+// step, so the history before it stays and an undo brings back what played.
+TEST_F (UndoHistoryTest, ResetToDefaultsIsOneStep)
+{
+    edit (processor, "drive", 0.2f);
+    processor.chooseProgram (3);
+    processor.selectSlot (Slot::b);
+    const auto mixBefore = plain (processor, "mix");
+    edit (processor, "mix", 0.5f);
+    processor.setDeltaMonitorOn (true);
+    const auto before = testutil::saveState (processor);
+
+    processor.resetToDefaults();
+    VelloranAudioProcessor fresh;
+    EXPECT_EQ (testutil::saveState (processor), testutil::saveState (fresh)) << "the state of a new instance";
+    EXPECT_FALSE (processor.slotsHoldTwoSettings());
+    EXPECT_FALSE (processor.isDeltaMonitorOn());
+
+    ASSERT_TRUE (history().undo());
+    EXPECT_EQ (testutil::saveState (processor), before);
+    ASSERT_TRUE (history().undo()) << "the steps before the reset are kept";
+    EXPECT_EQ (plain (processor, "mix"), mixBefore);
+}
+
 } // namespace
 } // namespace velloran
