@@ -24,6 +24,7 @@ set(VELLORAN_PROCESSOR_SOURCES
     settings/PresetFileName.cpp
     settings/UndoHistory.cpp
     settings/UserPresetStore.cpp
+    state/SavedState.cpp
     state/StateBlockGuard.cpp
     state/StateBlockReader.cpp
     state/StateNumbers.cpp

@@ -130,7 +130,7 @@ private:
     int shownProgram = -1;
     juce::String shownUserPreset; // the user preset the selector shows, or empty
     juce::File shownUserPresetFile;
-    ModifiedMark modifiedMark { audioProcessor, audioProcessor.getParameterTree() };
+    ModifiedMark modifiedMark { audioProcessor.getParameterTree() };
     void showWhetherModified();
     juce::ToggleButton antiImdButton { "Anti-IMD" };
 

@@ -4,9 +4,9 @@
 #include "parameters/EngineRecord.h"
 #include "parameters/ParameterTable.h"
 #include "settings/PresetFile.h"
+#include "state/SavedState.h"
 #include "state/StateBlockReader.h"
 #include "state/StateFormat.h"
-#include "state/StateNumbers.h"
 #include "state/StateRestore.h"
 
 #include <algorithm>
@@ -19,8 +19,6 @@ namespace velloran
 namespace
 {
 const juce::Identifier stateType { stateRootTag };
-// The saved states keep the name this property has always had.
-const juce::Identifier selectedProgramProperty { "selectedPreset" };
 
 // Every value of a voicing; "power" and "antiImd" stay as the user set them.
 bool isWrittenByPrograms (Parameter parameter)
@@ -419,36 +417,22 @@ void VelloranAudioProcessor::resetToDefaults()
 }
 
 //==============================================================================
-juce::ValueTree VelloranAudioProcessor::stateWithProgram()
-{
-    auto state = parameters.copyState();
-    state.setProperty (selectedProgramProperty, currentProgram, nullptr);
-    return state;
-}
-
 void VelloranAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = stateWithProgram();
-    compareSlots.writeTo (state);
-
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    destData = writeStateBlock (parameters.copyState(), currentProgram, compareSlots.getMemory());
 }
 
 void VelloranAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto restored = readStateBlock (data, sizeInBytes, stateType);
+    auto restored = readSavedState (data, sizeInBytes, parameters, 0);
 
-    if (! restored.isValid())
+    if (! restored.has_value())
         return;
 
     ++settingsReplaced;
-    currentProgram = stateNumbers::readInt (restored.getProperty (selectedProgramProperty, 0).toString());
-    compareSlots.readFrom (restored, currentProgram);
-    CompareSlots::removeFrom (restored);
-
-    prepareRestoredState (restored, getParameters());
-    parameters.replaceState (restored);
+    currentProgram = restored->program;
+    compareSlots.setMemory (restored->slots);
+    parameters.replaceState (restored->parameters);
     tellHostEveryValue();
     undoHistory.clear();
 
@@ -482,10 +466,7 @@ void VelloranAudioProcessor::tellHostEveryValue()
 
 juce::String VelloranAudioProcessor::createPresetText()
 {
-    const auto xml = stateWithProgram().createXml();
-    auto format = juce::XmlElement::TextFormat();
-    format.newLineChars = "\n";
-    return xml != nullptr ? xml->toString (format) : juce::String();
+    return writePresetText (parameters.copyState(), currentProgram);
 }
 
 juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
@@ -494,13 +475,13 @@ juce::String VelloranAudioProcessor::loadPresetFile (const juce::File& file)
     if (! contents.isUsable())
         return contents.problem;
 
-    auto state = readStateBlock (contents.stateBlock.getData(), (int) contents.stateBlock.getSize(), stateType);
-    if (! state.isValid())
+    const auto state = readSavedState (contents.stateBlock.getData(), (int) contents.stateBlock.getSize(), parameters, currentProgram);
+    if (! state.has_value())
         return "The file is not a Velloran preset.";
 
     // One step with the name, so that an undo names what played before.
     const UndoHistory::ScopedStep step { undoHistory };
-    applyPresetState (state);
+    applyPresetState (*state);
     setUserPresetPlaying (contents.name);
     return {};
 }
@@ -524,14 +505,13 @@ void VelloranAudioProcessor::userPresetRenamed (const juce::String& oldName, con
     undoHistory.renameUserPreset (oldName, newName);
 }
 
-void VelloranAudioProcessor::applyPresetState (juce::ValueTree presetState)
+void VelloranAudioProcessor::applyPresetState (const SavedState& presetState)
 {
     // Inside loadPresetFile's step, which holds the preset's name too.
-    prepareRestoredState (presetState, getParameters());
-    const auto values = restoredValues (presetState, readParameterValues (parameters));
+    const auto values = restoredValues (presetState.parameters, readParameterValues (parameters));
 
     // The voicing the preset was made from, when it is one of ours: the tube shown follows it.
-    const auto program = stateNumbers::readInt (presetState.getProperty (selectedProgramProperty, currentProgram).toString());
+    const auto program = presetState.program;
     const auto programChanged = program != currentProgram && program >= 0 && program < getNumPrograms();
     if (programChanged)
         currentProgram = program;

@@ -9,6 +9,7 @@
 #include "host/LatencyHandOff.h"
 #include "parameters/ParameterTable.h"
 #include "settings/UndoHistory.h"
+#include "state/SavedState.h"
 #include "host/Vst3BlockSplitter.h"
 #include "dsp/VelloranEngine.h"
 #include "ui/ComparisonModel.h"
@@ -208,8 +209,7 @@ private:
     juce::String userPresetPlaying;
     unsigned userPresetStamp = 0;
 
-    juce::ValueTree stateWithProgram();
-    void applyPresetState (juce::ValueTree presetState);
+    void applyPresetState (const SavedState& presetState);
     CompareSlots::Name liveSettingsName() const;
     SettingsSnapshot captureSettings();
     void restoreSettings (const SettingsSnapshot& to, const SettingsSnapshot& from);

@@ -12,7 +12,7 @@ namespace velloran
 // program or user preset its settings were chosen as, wait here until the
 // user switches. B holds no settings of its own until the user first selects
 // it (then it starts as a copy of A) or copies A to it; until then the saved
-// state is exactly what it would be without slots.
+// state is exactly what it would be without slots (see SavedState).
 // Message thread only.
 class CompareSlots
 {
@@ -67,22 +67,7 @@ public:
     const Memory& getMemory() const noexcept { return memory; }
     void setMemory (const Memory& m) { memory = m; }
 
-    // Saved state: while B holds settings, one child element of the state
-    // tree carries the active slot's name, the other slot's values and its
-    // program (as the root carries the live one). A tree without the element
-    // (or with a damaged one) means "A active, B untouched"; an element
-    // without the program (as 1.0.0 wrote it) gives the other slot
-    // `liveProgram`. No user preset name is saved, as for the live settings.
-    void writeTo (juce::ValueTree& state) const;
-    void readFrom (const juce::ValueTree& state, int liveProgram);
-
-    // Takes the element out of a restored tree, so the parameter tree never
-    // holds a stale one; readFrom() has already taken what it needs.
-    static void removeFrom (juce::ValueTree& state);
-
 private:
-    std::optional<Memory> parse (const juce::ValueTree& element, int liveProgram) const;
-
     juce::AudioProcessorValueTreeState& parameters;
     Memory memory;
 };

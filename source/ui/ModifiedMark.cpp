@@ -3,8 +3,7 @@
 #include "dsp/VelloranEngine.h"
 #include "parameters/EngineRecord.h"
 #include "settings/PresetFile.h"
-#include "state/StateBlockReader.h"
-#include "state/StateFormat.h"
+#include "state/SavedState.h"
 #include "state/StateRestore.h"
 
 #include <algorithm>
@@ -12,9 +11,8 @@
 namespace velloran
 {
 
-ModifiedMark::ModifiedMark (juce::AudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& parametersToUse)
-    : processor (processorToUse),
-      parameters (parametersToUse)
+ModifiedMark::ModifiedMark (juce::AudioProcessorValueTreeState& parametersToUse)
+    : parameters (parametersToUse)
 {
 }
 
@@ -44,11 +42,10 @@ std::optional<ParameterValues> ModifiedMark::presetValues (const juce::File& fil
     const auto contents = readPresetFile (file);
     if (! contents.isUsable())
         return std::nullopt;
-    auto state = readStateBlock (contents.stateBlock.getData(), (int) contents.stateBlock.getSize(), stateRootTag);
-    if (! state.isValid())
+    const auto state = readSavedState (contents.stateBlock.getData(), (int) contents.stateBlock.getSize(), parameters, 0);
+    if (! state.has_value())
         return std::nullopt;
-    prepareRestoredState (state, processor.getParameters());
-    preset.values = restoredValues (state, readParameterValues (parameters));
+    preset.values = restoredValues (state->parameters, readParameterValues (parameters));
     return preset.values;
 }
 

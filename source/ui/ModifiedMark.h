@@ -20,7 +20,7 @@ class ModifiedMark
 public:
     static constexpr const char* mark = "*";
 
-    explicit ModifiedMark (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
+    explicit ModifiedMark (juce::AudioProcessorValueTreeState& parameters);
 
     // Against the voicing `program`, and against the user preset in `presetFile`
     // (never, when the file cannot be read).
@@ -28,7 +28,6 @@ public:
     bool differsFromPreset (const juce::File& presetFile);
 
 private:
-    juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
 
     struct ReadPreset

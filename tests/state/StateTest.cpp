@@ -18,7 +18,7 @@ using testutil::xmlTextOf;
 // A fresh instance's block. JUCE 7.0.5 snaps the defaults to the 0.001 grid,
 // so drive, h3 and warmth carry the snapped floats (0.38000003, not 0.38f).
 const std::string freshText = xmlDeclaration +
-    "<VelloranState selectedPreset=\"0\">"
+    "<VelloranState selectedPreset=\"0\" stateVersion=\"2\">"
     "<PARAM id=\"antiImd\" value=\"1.0\"/>"
     "<PARAM id=\"autoGain\" value=\"1.0\"/>"
     "<PARAM id=\"drive\" value=\"0.3800000250339508\"/>"
@@ -70,6 +70,32 @@ TEST (SavedState, SavingReplacesWhatTheBlockHeld)
     block.setSize (100000, true);
     processor.getStateInformation (block);
     EXPECT_EQ (block.getSize(), freshText.size() + 9);
+}
+
+// A block of any format version restores what this build knows of it: 1.0.0's
+// (no version), this build's, and a later one with settings of its own (an
+// attribute, an element, a parameter this build does not have).
+TEST (SavedState, EveryVersionRestoresWhatThisBuildKnows)
+{
+    const std::string known = "<PARAM id=\"drive\" value=\"0.625\"/><PARAM id=\"power\" value=\"0.0\"/>";
+    const std::string later = "<PARAM id=\"stereoMode\" value=\"2.0\"/><Future mode=\"1\"/>";
+    const std::pair<const char*, std::string> versions[] = {
+        { "1.0.0's, with no version", " selectedPreset=\"3\"" },
+        { "this build's", " selectedPreset=\"3\" stateVersion=\"2\"" },
+        { "a later one", " selectedPreset=\"3\" stateVersion=\"9\" futureSetting=\"x\"" },
+    };
+
+    for (const auto& [what, attributes] : versions)
+    {
+        SCOPED_TRACE (what);
+        VelloranAudioProcessor processor;
+        loadState (processor, blockWithParams ("VelloranState", attributes, known + later));
+        EXPECT_EQ (plain (processor, "drive"), 0.625f);
+        EXPECT_EQ (plain (processor, "power"), 0.0f);
+        EXPECT_EQ (processor.getCurrentProgram(), 3);
+        EXPECT_NE (xmlTextOf (saveState (processor)).find ("stateVersion=\"2\""), std::string::npos) << "saved again as this build's version";
+        EXPECT_TRUE (processor.createPresetText().contains ("stateVersion=\"2\"")) << "and so are its presets";
+    }
 }
 
 TEST (SavedState, RoundTripGivesBackTheSameValuesAndProgram)
