@@ -7,7 +7,8 @@
 #    home as it was, the user's presets included;
 #  - the .deb: lintian reports no errors, its files and control data are as
 #    listed, and it installs into and is removed from a throw-away root;
-#  - the Windows zip holds the bundle, both programs, the README and licences;
+#  - the Windows zip holds the bundle, both programs, the README and licences,
+#    and the 64-bit installer is beside it;
 #  - every file in dist/ has its right sum in SHA256SUMS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -186,6 +187,12 @@ if [[ -f $windows_zip ]]; then
         grep -qx "Velloran-$version-windows-x64/$item" <<<"$zip_contents" || failed "the zip lacks $item"
     done
     ok "the Windows zip holds the VST3 bundle, both programs, the README and the licences"
+    # What it installs, and how, scripts/test-windows-installer.sh checks under Wine.
+    if file "dist/Velloran-$version-windows-x64-setup.exe" | grep -q 'PE32+ executable (GUI) x86-64'; then
+        ok "the Windows installer beside it is a 64-bit Windows program"
+    else
+        failed "dist/ lacks the 64-bit Windows installer"
+    fi
 fi
 
 echo "== SHA256SUMS"
