@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes what a user downloads, in dist/, from the builds in build/release
 # (Linux) and build/windows (scripts/build-windows.sh):
-#   Velloran-<version>-linux-x86_64.tar.gz   plug-ins, Standalone, renderer, install.sh
+#   Velloran-<version>-linux-x86_64.tar.gz   plug-ins, Standalone, renderer, manual pages, install.sh
 #   velloran_<version>_amd64.deb            the same for /usr (Debian, Ubuntu)
 #   Velloran-<version>-windows-x64.zip      VST3 bundle, Velloran.exe, velloran-render.exe
 #   Velloran-<version>-windows-x64-setup.exe  the same as a Windows installer (NSIS)
@@ -25,6 +25,7 @@ version=$(sed -n 's/^project(Velloran VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 linux=build/release/source/Velloran_artefacts/Release
 renderer=build/release/tools/renderer/velloran-render
 licence=/usr/share/common-licenses/GPL-3
+man_pages=(docs/man/Velloran.1 docs/man/velloran-render.1)
 
 for needed in "$linux/VST3/Velloran.vst3" "$linux/LV2/Velloran.lv2" "$linux/Standalone/Velloran" "$renderer" "$licence"; do
     [[ -e $needed ]] || { echo "package.sh: $needed is missing" >&2; exit 1; }
@@ -53,6 +54,8 @@ copy_bundle "$linux/VST3/Velloran.vst3" "$stage"
 copy_bundle "$linux/LV2/Velloran.lv2" "$stage"
 strip_copy "$linux/Standalone/Velloran" "$stage/bin/Velloran"
 strip_copy "$renderer" "$stage/bin/velloran-render"
+mkdir -p "$stage/man"
+cp "${man_pages[@]}" "$stage/man/"
 cp scripts/package/install.sh scripts/package/uninstall.sh scripts/package/locations.sh "$stage/"
 cp README.md "$notices" "$stage/"
 cp "$licence" "$stage/LICENSE"
@@ -62,11 +65,13 @@ tar -C "$tmp" --owner=0 --group=0 --numeric-owner --sort=name -czf "dist/$name.t
 echo "== Debian package"
 root=$tmp/deb
 doc=$root/usr/share/doc/velloran
-mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" "$doc"
+man=$root/usr/share/man/man1
+mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" "$doc" "$man"
 copy_bundle "$linux/VST3/Velloran.vst3" "$root/usr/lib/vst3"
 copy_bundle "$linux/LV2/Velloran.lv2" "$root/usr/lib/lv2"
 strip_copy "$linux/Standalone/Velloran" "$root/usr/bin/Velloran"
 strip_copy "$renderer" "$root/usr/bin/velloran-render"
+for page in "${man_pages[@]}"; do gzip -9n <"$page" >"$man/$(basename "$page").gz"; done
 chmod -R u=rwX,go=rX "$root/usr"
 chmod 755 "$root/usr/bin/"*
 find "$root/usr/lib" -name '*.so' -exec chmod 644 {} +
