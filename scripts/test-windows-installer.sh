@@ -10,8 +10,9 @@
 #    runs;
 #  - the same version again, then the next version over it, leave one install
 #    of the newer version with nothing of the earlier one;
-#  - the registered quiet uninstall leaves the prefix as it was before the
-#    install: only the user's preset, made first, is still there, unchanged.
+#  - the registered quiet uninstall leaves the prefix's files and registry as
+#    they were before the install: the user's preset and settings, made
+#    first, are still there, unchanged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -72,12 +73,15 @@ install() { # installer: a silent install, its status checked
     ((status == 0)) || failed "$(basename "$1") /S ended with status $status"
 }
 
-# The user's own preset, where the plug-in keeps them on Windows: the user's
-# application data folder.
-presets=$(unix "$(run_windows cmd /c 'echo %APPDATA%' | tr -d '\r')\\Kelvarn Audio\\Velloran\\Presets")
-mkdir -p "$presets"
-echo "a preset of the user's" >"$presets/Mine.velloranpreset"
-cp "$presets/Mine.velloranpreset" "$tmp/preset"
+# The user's own files, where the plug-in keeps them on Windows, in the user's
+# application data folder: a preset, the window's size, the Standalone's
+# settings.
+appdata=$(unix "$(run_windows cmd /c 'echo %APPDATA%' | tr -d '\r')")
+users_files=("Kelvarn Audio/Velloran/Presets/Mine.velloranpreset" "Kelvarn Audio/Velloran/Velloran.settings" "Velloran.settings")
+mkdir -p "$appdata/Kelvarn Audio/Velloran/Presets"
+for file in "${users_files[@]}"; do
+    echo "the user's $file" >"$appdata/$file"
+done
 listing >"$tmp/before.txt"
 registered >"$tmp/registered-before.txt"
 registry >"$tmp/registry-before.txt"
@@ -206,11 +210,13 @@ if ((status == 0)) && diff "$tmp/before.txt" <(listing) >&2; then
 else
     failed "the uninstall (status $status) left the prefix changed (above: < gone, > left)"
 fi
-if cmp -s "$tmp/preset" "$presets/Mine.velloranpreset"; then
-    ok "the user's preset stays, unchanged"
-else
-    failed "the user's preset did not stay"
-fi
+for file in "${users_files[@]}"; do
+    if [[ $(cat "$appdata/$file" 2>/dev/null) == "the user's $file" ]]; then
+        ok "the user's $file stays, unchanged"
+    else
+        failed "the user's $file did not stay as it was"
+    fi
+done
 if diff "$tmp/registry-before.txt" <(registry) >&2; then
     ok "the registry's software keys, the machine's and the user's, are as they were before the install"
 else
