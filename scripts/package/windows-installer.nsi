@@ -43,9 +43,22 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}, GPL-3.0-or-later"
 !include FileFunc.nsh
 
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "This installs Velloran ${VERSION}, the vacuum-tube harmonics effect by ${PUBLISHER}, for every user of this computer:$\r$\n$\r$\n\
+    the VST3 plug-in in $COMMONFILES64\VST3,$\r$\n$\r$\n\
+    the Standalone (with a Start-menu entry) and the offline renderer in $PROGRAMFILES64\${PUBLISHER}\Velloran.$\r$\n$\r$\n\
+    An earlier version is replaced. Close the hosts that have Velloran loaded first.$\r$\n$\r$\n\
+    Click Next to continue."
 !insertmacro MUI_PAGE_WELCOME
+; The GPL asks for no acceptance to use the program: the licence is shown, not agreed to.
+!define MUI_PAGE_HEADER_TEXT "Licence"
+!define MUI_PAGE_HEADER_SUBTEXT "The terms under which Velloran ${VERSION} is free software."
+!define MUI_LICENSEPAGE_TEXT_TOP "Velloran is free software under the GNU General Public License, version 3 or later:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use, share and change Velloran under these terms. Click Next to continue."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TEXT "Velloran ${VERSION} is installed. Rescan plug-ins in your host to find it, or start the Standalone from the Start menu.$\r$\n$\r$\n\
+    Apps && features removes it again; your presets stay."
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
