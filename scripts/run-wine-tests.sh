@@ -9,7 +9,9 @@
 #  - the renderer's demo equals the Linux renderer's (within 1e-6);
 #  - the Standalone starts, shows its editor (screenshot kept) and quits cleanly.
 # Wine runs in a fresh prefix in a temporary folder, with its Mono and Gecko
-# installers off, on a virtual display of its own; all it starts is stopped.
+# installers off, on a virtual display of its own (scripts/wine-session.sh);
+# all it starts is stopped. scripts/test-windows-installer.sh checks the
+# installer the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
