@@ -148,7 +148,7 @@ value_names=$(run_windows reg query "$uninstall_key\\Velloran" /reg:64 | tr -d '
 if [[ $value_names == "$( (printf '%s\n' "${expected_values[@]%%=*}" && echo EstimatedSize) | sort)" ]] && check_values "$version"; then
     ok "$(printf '%s; ' "${expected_values[@]}")and no other value but the size"
 else
-    failed "the entry's values are $(echo $value_names)"
+    failed "the entry's values are ${value_names//$'\n'/ }"
 fi
 # The size "Apps & features" shows: what the install takes, in kB.
 size=$(($(value EstimatedSize)))

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs under Wine: start_wine makes
 # a fresh prefix in a folder, with Wine's Mono and Gecko installers and its
 # menu builder off, on a virtual display of its own; stop_wine (on exit) stops
