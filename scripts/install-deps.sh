@@ -31,8 +31,9 @@ packages=(
   # patching a copy of JUCE's LV2 wrapper at build time; the LV2 test host
   # (lilv) and headless Ardour (ardour7-lua) for the LV2 checks
   patch liblilv-dev lv2-dev ardour
-  # making and checking the packages
-  dpkg-dev lintian lilv-utils zip unzip
+  # making and checking the packages (man-db renders the manual pages as
+  # lintian does); NSIS for the Windows installer
+  dpkg-dev lintian lilv-utils zip unzip man-db nsis
   # drawing docs/architecture.svg (scripts/make-architecture-diagram.sh)
   graphviz
 )

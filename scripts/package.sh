@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes what a user downloads, in dist/, from the builds in build/release
 # (Linux) and build/windows (scripts/build-windows.sh):
-#   Velloran-<version>-linux-x86_64.tar.gz   plug-ins, Standalone, renderer, install.sh
+#   Velloran-<version>-linux-x86_64.tar.gz   plug-ins, Standalone, renderer, manual pages, install.sh
 #   velloran_<version>_amd64.deb            the same for /usr (Debian, Ubuntu)
 #   Velloran-<version>-windows-x64.zip      VST3 bundle, Velloran.exe, velloran-render.exe
+#   Velloran-<version>-windows-x64-setup.exe  the same as a Windows installer (NSIS)
 #   SHA256SUMS
 # The version is the CMake project's. Builds first what is not built yet
-# (--no-windows leaves the Windows build and the zip out).
+# (--no-windows leaves the Windows build, the zip and the installer out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,10 +24,8 @@ cmake --build build/release --parallel "$(nproc)" --target Velloran_VST3 Vellora
 version=$(sed -n 's/^project(Velloran VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 linux=build/release/source/Velloran_artefacts/Release
 renderer=build/release/tools/renderer/velloran-render
-windows=build/windows
 licence=/usr/share/common-licenses/GPL-3
-notices_text=scripts/package/THIRD-PARTY-NOTICES.txt
-font_licence=resources/fonts/DejaVu-LICENSE.txt
+man_pages=(docs/man/Velloran.1 docs/man/velloran-render.1)
 
 for needed in "$linux/VST3/Velloran.vst3" "$linux/LV2/Velloran.lv2" "$linux/Standalone/Velloran" "$renderer" "$licence"; do
     [[ -e $needed ]] || { echo "package.sh: $needed is missing" >&2; exit 1; }
@@ -37,13 +36,8 @@ mkdir -p dist
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The notices, with the licence of the typeface every binary carries in full.
 notices=$tmp/THIRD-PARTY-NOTICES.txt
-{
-    cat "$notices_text"
-    printf '\n\nDejaVu Sans: the full licence\n=============================\n\n'
-    cat "$font_licence"
-} >"$notices"
+bash scripts/package/notices.sh >"$notices"
 
 # Binaries without their symbol tables (the exported entry points stay).
 strip_copy() { cp "$1" "$2" && strip --strip-unneeded "$2"; }
@@ -60,6 +54,8 @@ copy_bundle "$linux/VST3/Velloran.vst3" "$stage"
 copy_bundle "$linux/LV2/Velloran.lv2" "$stage"
 strip_copy "$linux/Standalone/Velloran" "$stage/bin/Velloran"
 strip_copy "$renderer" "$stage/bin/velloran-render"
+mkdir -p "$stage/man"
+cp "${man_pages[@]}" "$stage/man/"
 cp scripts/package/install.sh scripts/package/uninstall.sh scripts/package/locations.sh "$stage/"
 cp README.md "$notices" "$stage/"
 cp "$licence" "$stage/LICENSE"
@@ -69,11 +65,13 @@ tar -C "$tmp" --owner=0 --group=0 --numeric-owner --sort=name -czf "dist/$name.t
 echo "== Debian package"
 root=$tmp/deb
 doc=$root/usr/share/doc/velloran
-mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" "$doc"
+man=$root/usr/share/man/man1
+mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" "$doc" "$man"
 copy_bundle "$linux/VST3/Velloran.vst3" "$root/usr/lib/vst3"
 copy_bundle "$linux/LV2/Velloran.lv2" "$root/usr/lib/lv2"
 strip_copy "$linux/Standalone/Velloran" "$root/usr/bin/Velloran"
 strip_copy "$renderer" "$root/usr/bin/velloran-render"
+for page in "${man_pages[@]}"; do gzip -9n <"$page" >"$man/$(basename "$page").gz"; done
 chmod -R u=rwX,go=rX "$root/usr"
 chmod 755 "$root/usr/bin/"*
 find "$root/usr/lib" -name '*.so' -exec chmod 644 {} +
@@ -138,15 +136,11 @@ if ((with_windows)); then
     echo "== Windows zip"
     name=Velloran-$version-windows-x64
     stage=$tmp/$name
-    mkdir -p "$stage"
-    cp -R "$windows/source/Velloran_artefacts/Release/VST3/Velloran.vst3" "$stage/"
-    cp "$windows/source/Velloran_artefacts/Release/Standalone/Velloran.exe" "$windows/tools/renderer/velloran-render.exe" "$stage/"
-    find "$stage" -name '*.exe' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
-    x86_64-w64-mingw32-strip --strip-unneeded "$stage/Velloran.vst3/Contents/x86_64-win/Velloran.vst3"
-    sed 's/$/\r/' README.md >"$stage/README.md"
-    sed 's/$/\r/' "$licence" >"$stage/LICENSE.txt"
-    sed 's/$/\r/' "$notices" >"$stage/THIRD-PARTY-NOTICES.txt"
+    bash scripts/package/stage-windows.sh "$stage"
     (cd "$tmp" && zip -qrX "$OLDPWD/dist/$name.zip" "$name")
+
+    echo "== Windows installer"
+    bash scripts/package/make-installer.sh "$stage" "dist/$name-setup.exe" "$version"
 fi
 
 (cd dist && sha256sum -- * >SHA256SUMS)

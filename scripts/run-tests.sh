@@ -4,10 +4,10 @@
 # engine tests under ASan + UBSan, the saved-state fuzzer (clang, libFuzzer),
 # then the Release build with every test: engine, processor, and the host
 # check and validation suite that load the built VST3 and LV2; the processor
-# under concurrency under ThreadSanitizer; the Windows build and its checks
-# under Wine; the packages; then the editor tests, the concurrency test and
-# the validation suite again under ASan, LSan and UBSan. The builds are the
-# presets of CMakePresets.json.
+# under concurrency under ThreadSanitizer; the Windows build, its checks and
+# its installer's under Wine; the packages; then the editor tests, the
+# concurrency test and the validation suite again under ASan, LSan and UBSan.
+# The builds are the presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,9 +43,10 @@ cmake --build --preset tsan --parallel "$jobs"
 VELLORAN_STRESS_OPERATIONS=$stress_operations TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan --output-on-failure -L stress
 
-echo "== Windows build (MinGW-w64) and its checks under Wine, against the Linux build"
+echo "== Windows build (MinGW-w64), its checks under Wine against the Linux build, and its installer under Wine"
 bash scripts/build-windows.sh
 bash scripts/run-wine-tests.sh
+bash scripts/test-windows-installer.sh
 
 echo "== Packages: made, installed, loaded and removed"
 bash scripts/package.sh

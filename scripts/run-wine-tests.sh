@@ -9,7 +9,9 @@
 #  - the renderer's demo equals the Linux renderer's (within 1e-6);
 #  - the Standalone starts, shows its editor (screenshot kept) and quits cleanly.
 # Wine runs in a fresh prefix in a temporary folder, with its Mono and Gecko
-# installers off, on a virtual display of its own; all it starts is stopped.
+# installers off, on a virtual display of its own (scripts/wine-session.sh);
+# all it starts is stopped. scripts/test-windows-installer.sh checks the
+# installer the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,27 +21,15 @@ artefacts=$windows/artefacts
 bound=1e-6
 mkdir -p "$artefacts"
 
+source scripts/wine-session.sh
 tmp=$(mktemp -d)
-xvfb_pid=
 cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_wine
     [[ -n ${KEEP_WINE_TMP:-} ]] || rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-
-# A display of its own with no access control file: Wine's X11 driver does not
-# get through xvfb-run's authority file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$tmp/display")
-unset XAUTHORITY WAYLAND_DISPLAY
-
-export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >"$tmp/wineboot.log" 2>&1
-wineserver -w
+start_wine "$tmp"
 
 failures=0
 ok() { echo "ok: $*"; }
@@ -47,10 +37,6 @@ failed() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-winpath() { winepath -w "$1" 2>/dev/null; }
-# Runs a Windows program, its output filtered of Wine's note on 32-bit support.
-run_windows() { wine "$@" 2> >(grep -v -e 'wine32 is missing' -e 'multiarch needs' -e 'dpkg --add-architecture' -e 'apt-get install wine32' >&2); }
-
 vst3_bundle=$windows/source/Velloran_artefacts/Release/VST3/Velloran.vst3
 standalone=$windows/source/Velloran_artefacts/Release/Standalone/Velloran.exe
 renderer=$windows/tools/renderer/velloran-render.exe

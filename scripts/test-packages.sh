@@ -5,9 +5,13 @@
 #    check's identity and audio comparison; running it again is harmless; an
 #    unwritable folder stops it with nothing installed; uninstall.sh leaves the
 #    home as it was, the user's presets included;
-#  - the .deb: lintian reports no errors, its files and control data are as
-#    listed, and it installs into and is removed from a throw-away root;
-#  - the Windows zip holds the bundle, both programs, the README and licences;
+#  - the manual pages: install.sh puts them where man finds them (through
+#    PATH), the .deb carries them gzipped;
+#  - the .deb: lintian reports no errors and no warnings, its files and
+#    control data are as listed, and it installs into and is removed from a
+#    throw-away root;
+#  - the Windows zip holds the bundle, both programs, the README and licences,
+#    and the 64-bit installer is beside it;
 #  - every file in dist/ has its right sum in SHA256SUMS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +33,8 @@ listing() { (cd "$1" && find . -printf '%y %p\n' | sort); }
 echo "== The Linux tarball"
 tar -C "$tmp" -xzf "dist/Velloran-$version-linux-x86_64.tar.gz"
 package=$tmp/Velloran-$version-linux-x86_64
-for item in Velloran.vst3 Velloran.lv2 bin/Velloran bin/velloran-render install.sh uninstall.sh README.md LICENSE THIRD-PARTY-NOTICES.txt; do
+for item in Velloran.vst3 Velloran.lv2 bin/Velloran bin/velloran-render man/Velloran.1 man/velloran-render.1 install.sh uninstall.sh README.md \
+    LICENSE THIRD-PARTY-NOTICES.txt; do
     [[ -e $package/$item ]] || failed "the tarball lacks $item"
 done
 
@@ -60,9 +65,16 @@ else
     cat "$tmp/install.log" >&2
     failed "install.sh"
 fi
-for item in .vst3/Velloran.vst3 .lv2/Velloran.lv2 .local/bin/Velloran .local/bin/velloran-render; do
+for item in .vst3/Velloran.vst3 .lv2/Velloran.lv2 .local/bin/Velloran .local/bin/velloran-render \
+    .local/share/man/man1/Velloran.1 .local/share/man/man1/velloran-render.1; do
     [[ -e $home/$item ]] || failed "install.sh did not put $item in place"
 done
+# man finds the pages beside the programs on the PATH, as for a user with ~/.local/bin on theirs.
+for page in Velloran velloran-render; do
+    found=$(HOME=$home PATH=$home/.local/bin:/usr/bin:/bin MANPATH= man -w "$page" 2>/dev/null || true)
+    [[ $found == "$home/.local/share/man/man1/$page.1" ]] || failed "man -w $page finds '$found', not the installed page"
+done
+ok "man finds the installed Velloran(1) and velloran-render(1) through the PATH"
 if LV2_PATH=$home/.lv2 lv2ls | grep -qx "$uri"; then ok "lv2ls finds $uri in the installed copy"; else failed "lv2ls does not find the installed LV2"; fi
 if [[ $("$home/.local/bin/velloran-render" --version) == "velloran-render $version" ]]; then
     ok "the installed renderer says its version"
@@ -127,7 +139,7 @@ destdir=$tmp/destdir
 mkdir -p "$destdir"
 if DESTDIR=$destdir "$package/install.sh" --system >"$tmp/system.log" &&
     [[ -f $destdir/usr/local/lib/lv2/Velloran.lv2/manifest.ttl && -x $destdir/usr/local/bin/velloran-render &&
-        -d $destdir/usr/local/lib/vst3/Velloran.vst3 ]] &&
+        -d $destdir/usr/local/lib/vst3/Velloran.vst3 && -f $destdir/usr/local/share/man/man1/velloran-render.1 ]] &&
     DESTDIR=$destdir "$package/uninstall.sh" --system >>"$tmp/system.log" && [[ -z $(find "$destdir" -mindepth 1) ]]; then
     ok "install.sh --system puts everything under /usr/local (here inside DESTDIR) and uninstall.sh --system takes it all away"
 else
@@ -142,14 +154,15 @@ lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || lintian_status=
 if ((lintian_status > 1)); then # 1 means tags were found, 2 that lintian could not run
     cat "$tmp/lintian.log" >&2
     failed "lintian itself failed (status $lintian_status)"
-elif grep -q '^E:' "$tmp/lintian.log"; then
+elif grep -q '^[EW]:' "$tmp/lintian.log"; then
     cat "$tmp/lintian.log" >&2
-    failed "lintian reports errors"
+    failed "lintian reports errors or warnings"
 else
-    ok "lintian reports no errors ($(grep -c '^W:' "$tmp/lintian.log" || true) warnings: $(sed -n 's/^W: [^:]*: //p' "$tmp/lintian.log" | cut -d' ' -f1 | sort -u | tr '\n' ' '))"
+    ok "lintian reports no errors and no warnings"
 fi
 expected=(./usr/bin/Velloran ./usr/bin/velloran-render ./usr/lib/lv2/Velloran.lv2/libVelloran.so ./usr/lib/lv2/Velloran.lv2/manifest.ttl
-    ./usr/lib/vst3/Velloran.vst3/Contents/x86_64-linux/Velloran.so ./usr/share/doc/velloran/copyright ./usr/share/doc/velloran/changelog.gz)
+    ./usr/lib/vst3/Velloran.vst3/Contents/x86_64-linux/Velloran.so ./usr/share/doc/velloran/copyright ./usr/share/doc/velloran/changelog.gz
+    ./usr/share/man/man1/Velloran.1.gz ./usr/share/man/man1/velloran-render.1.gz)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in "${expected[@]}"; do
     grep -qx "$path" <<<"$contents" || failed "the .deb lacks $path"
@@ -186,6 +199,12 @@ if [[ -f $windows_zip ]]; then
         grep -qx "Velloran-$version-windows-x64/$item" <<<"$zip_contents" || failed "the zip lacks $item"
     done
     ok "the Windows zip holds the VST3 bundle, both programs, the README and the licences"
+    # What it installs, and how, scripts/test-windows-installer.sh checks under Wine.
+    if file "dist/Velloran-$version-windows-x64-setup.exe" | grep -q 'PE32+ executable (GUI) x86-64'; then
+        ok "the Windows installer beside it is a 64-bit Windows program"
+    else
+        failed "dist/ lacks the 64-bit Windows installer"
+    fi
 fi
 
 echo "== SHA256SUMS"

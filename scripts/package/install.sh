@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs Velloran from this folder: the VST3, the LV2, the Standalone and the
-# renderer. For the current user by default; with --system for everyone.
-#   ./install.sh            ~/.vst3, ~/.lv2, ~/.local/bin
-#   sudo ./install.sh --system   /usr/local/lib/vst3, /usr/local/lib/lv2, /usr/local/bin
+# Installs Velloran from this folder: the VST3, the LV2, the Standalone, the
+# renderer and their manual pages. For the current user by default; with
+# --system for everyone.
+#   ./install.sh            ~/.vst3, ~/.lv2, ~/.local/bin, ~/.local/share/man/man1
+#   sudo ./install.sh --system   /usr/local/lib/vst3, /usr/local/lib/lv2, /usr/local/bin,
+#                                /usr/local/share/man/man1
 # (DESTDIR=/some/root puts the system-wide layout under that root.) Running it
 # again replaces the installed copies. uninstall.sh (with the same option)
 # removes what it put there, and nothing else.
@@ -11,8 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/locations.sh"
 choose_locations "$@"
 
-sources=("$here/Velloran.vst3" "$here/Velloran.lv2" "$here/bin/Velloran" "$here/bin/velloran-render")
-items=("$vst3_dir/Velloran.vst3" "$lv2_dir/Velloran.lv2" "$bin_dir/Velloran" "$bin_dir/velloran-render")
+sources=("$here/Velloran.vst3" "$here/Velloran.lv2" "$here/bin/Velloran" "$here/bin/velloran-render"
+    "$here/man/Velloran.1" "$here/man/velloran-render.1")
+items=("$vst3_dir/Velloran.vst3" "$lv2_dir/Velloran.lv2" "$bin_dir/Velloran" "$bin_dir/velloran-render"
+    "$man_dir/Velloran.1" "$man_dir/velloran-render.1")
 
 refuse() {
     echo "install.sh: cannot write to $1; nothing was installed." >&2
@@ -23,7 +27,7 @@ refuse() {
 # Every destination is checked before anything is touched: a folder that cannot
 # be written, or an earlier copy that cannot be replaced, stops the install
 # with nothing changed.
-for dir in "$vst3_dir" "$lv2_dir" "$bin_dir" "$record_dir"; do
+for dir in "$vst3_dir" "$lv2_dir" "$bin_dir" "$man_dir" "$record_dir"; do
     existing=$dir
     while [[ ! -e $existing ]]; do existing=$(dirname "$existing"); done
     [[ -d $existing && -w $existing ]] || refuse "$existing (for $dir)"
@@ -53,10 +57,10 @@ make_folder() {
 }
 made_now=()
 
-for dir in "$vst3_dir" "$lv2_dir" "$bin_dir" "$record_dir"; do make_folder "$dir"; done
+for dir in "$vst3_dir" "$lv2_dir" "$bin_dir" "$man_dir" "$record_dir"; do make_folder "$dir"; done
 
-# Every copy is made beside its destination first; only when all four are
-# there are they swapped in. A copy that fails (a full disk) leaves the
+# Every copy is made beside its destination first; only when all are there
+# are they swapped in. A copy that fails (a full disk) leaves the
 # earlier install as it was.
 staged=()
 copies_made=0

@@ -14,12 +14,13 @@ choose_locations() {
             ;;
     esac
     if [[ $scope == user ]]; then
-        vst3_dir=$HOME/.vst3 lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin record_dir=$HOME/.local/share/velloran
+        vst3_dir=$HOME/.vst3 lv2_dir=$HOME/.lv2 bin_dir=$HOME/.local/bin man_dir=$HOME/.local/share/man/man1
+        record_dir=$HOME/.local/share/velloran
     else
         # DESTDIR, as packagers use it: the same layout under another root.
         local root=${DESTDIR:-}
         vst3_dir=$root/usr/local/lib/vst3 lv2_dir=$root/usr/local/lib/lv2 bin_dir=$root/usr/local/bin
-        record_dir=$root/usr/local/share/velloran
+        man_dir=$root/usr/local/share/man/man1 record_dir=$root/usr/local/share/velloran
     fi
     record=$record_dir/installed
 }
