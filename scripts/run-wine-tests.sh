@@ -196,8 +196,10 @@ else
     # Closing the window as a user does ends the program.
     run_windows "C:\\windows\\system32\\taskkill.exe" /im Velloran.exe >/dev/null 2>&1 || true
 fi
+# It takes about 11 s to end under Wine on an idle machine (1.0.0's too), and
+# longer while the machine is busy: a minute before it counts as not ending.
 status=0
-for _ in $(seq 40); do
+for _ in $(seq 120); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.5
 done
