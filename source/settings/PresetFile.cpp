@@ -47,10 +47,10 @@ PresetFileContents readPresetFile (const juce::File& file)
     if (std::memchr (data, 0, bytes.getSize()) != nullptr)
         return refused ("The file is not text (binary data).");
 
-    // Byte for byte: text that is not strict UTF-8 is refused unread.
+    // Byte for byte: text the XML reader must not see is refused unread.
     auto block = wrapAsStateBlock (data, bytes.getSize());
-    if (! isSafeForXmlReader (block.getData(), (int) block.getSize()))
-        return refused ("The file is not valid text (damaged).");
+    if (const auto why = whyStateTextIsRefused (block.getData(), (int) block.getSize()); ! why.empty())
+        return refused ("The file " + juce::String (why) + ".");
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     if (xml == nullptr)

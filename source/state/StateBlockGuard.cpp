@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace velloran
@@ -49,40 +51,122 @@ bool isStrictUtf8UpToZero (const unsigned char* text, size_t length)
     }
     return true;
 }
+
+bool startsWith (std::string_view text, size_t at, std::string_view prefix)
+{
+    return text.compare (at, prefix.size(), prefix) == 0;
 }
 
-bool isSafeForXmlReader (const void* data, int sizeInBytes)
+bool startsWithIgnoringCase (std::string_view text, size_t at, std::string_view prefix)
+{
+    if (text.size() - at < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper ((unsigned char) text[at + i]) != std::toupper ((unsigned char) prefix[i]))
+            return false;
+    return true;
+}
+
+// The end of an element's opening tag (its '>' outside quoted values) from
+// `at`, counting the attributes on the way; npos when the tag never ends.
+size_t endOfTag (std::string_view text, size_t at, int& attributes)
+{
+    char quote = 0;
+    for (; at < text.size(); ++at)
+    {
+        const auto c = text[at];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '=')
+            ++attributes;
+        else if (c == '>')
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// One pass over the markup: declarations, processing instructions, and the
+// elements' nesting, number and attributes. Text the reader would refuse for
+// itself (an unterminated tag, say) is left for it to refuse.
+std::string whyMarkupIsRefused (std::string_view text)
+{
+    auto at = text.find_first_not_of (" \t\r\n");
+    if (at != std::string_view::npos && startsWith (text, at, "<?xml"))
+    {
+        const auto end = text.find ("?>", at);
+        if (end == std::string_view::npos)
+            return {}; // an unterminated declaration: the reader refuses it
+        at = end + 2;
+    }
+
+    int depth = 0, elements = 0;
+    for (at = text.find ('<', at == std::string_view::npos ? text.size() : at); at != std::string_view::npos; at = text.find ('<', at))
+    {
+        if (startsWith (text, at, "<?"))
+            return "holds a processing instruction";
+        if (startsWith (text, at, "<!--"))
+        {
+            at = text.find ("-->", at);
+            if (at == std::string_view::npos)
+                break;
+            continue;
+        }
+        if (startsWithIgnoringCase (text, at, "<!DOCTYPE") || startsWithIgnoringCase (text, at, "<!ENTITY"))
+            return "holds a document type or entity declaration";
+        if (startsWith (text, at, "<!"))
+        {
+            at = text.find ('>', at);
+            if (at == std::string_view::npos)
+                break;
+            continue;
+        }
+        if (startsWith (text, at, "</"))
+        {
+            depth = std::max (0, depth - 1);
+            ++at;
+            continue;
+        }
+
+        int attributes = 0;
+        const auto end = endOfTag (text, at + 1, attributes);
+        if (++elements > stateLimits::maximumElements)
+            return "holds more than " + std::to_string (stateLimits::maximumElements) + " elements";
+        if (attributes > stateLimits::maximumAttributesPerElement)
+            return "has an element with more than " + std::to_string (stateLimits::maximumAttributesPerElement) + " attributes";
+        if (end == std::string_view::npos)
+            break;
+        if (text[end - 1] != '/' && ++depth > stateLimits::maximumDepth)
+            return "nests elements deeper than " + std::to_string (stateLimits::maximumDepth) + " levels";
+        at = end;
+    }
+    return {};
+}
+}
+
+std::string whyStateTextIsRefused (const void* data, int sizeInBytes)
 {
     if (data == nullptr)
-        return false;
+        return "holds nothing";
 
     if (sizeInBytes <= 8)
-        return true; // too short to hold any text; the reader is never reached
+        return {}; // too short to hold any text; the reader is never reached
 
     const auto* bytes = static_cast<const unsigned char*> (data);
     const auto length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8) | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
-    const auto textBytes = (int) std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
+    const auto textBytes = (size_t) std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
     const auto* text = reinterpret_cast<const char*> (bytes + 8);
 
-    if (! isStrictUtf8UpToZero (bytes + 8, (size_t) textBytes))
-        return false;
-
     // The reader stops at the first zero byte.
-    const std::string_view view (text, strnlen (text, (size_t) textBytes));
-    auto afterDeclaration = view.find_first_not_of (" \t\r\n");
+    const std::string_view view (text, strnlen (text, textBytes));
+    if (view.size() > stateLimits::maximumBytes)
+        return "is larger than " + std::to_string (stateLimits::maximumBytes / (1024 * 1024)) + " MB";
 
-    if (afterDeclaration == std::string_view::npos)
-        return true;
+    if (! isStrictUtf8UpToZero (bytes + 8, textBytes))
+        return "is not valid text (damaged)";
 
-    if (view.compare (afterDeclaration, 5, "<?xml") == 0)
-    {
-        const auto end = view.find ("?>", afterDeclaration);
-        if (end == std::string_view::npos)
-            return true; // an unterminated declaration: the reader refuses it
-        afterDeclaration = end + 2;
-    }
-
-    return view.find ("<?", afterDeclaration) == std::string_view::npos;
+    return whyMarkupIsRefused (view);
 }
 
 } // namespace velloran

@@ -7,8 +7,8 @@
 //                       [--checks <list>] [--report] [--fixtures <folder>]
 //
 // The list is comma-separated, from: compare (the default), instances,
-// signals, automation, state, latency, bypass, texts, validate (the seven
-// before), editor (needs a display), fixtures (the blocks hosts saved with
+// signals, automation, state, hostile (saved states made to exhaust a host),
+// latency, bypass, texts, validate (the eight before), editor (needs a display), fixtures (the blocks hosts saved with
 // released versions, in --fixtures' folder).
 
 #include "CaseRenderings.h"
@@ -41,7 +41,7 @@ struct Options
     double bound = 0.0;
 };
 
-const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "latency", "bypass", "texts" };
+const juce::StringArray validatorChecks { "instances", "signals", "automation", "state", "hostile", "latency", "bypass", "texts" };
 
 bool parse (int argc, char** argv, Options& options)
 {
@@ -95,6 +95,7 @@ void runChecks (Format format, const Options& options, const InstanceFactory& lo
         { "signals", checkRatesBlocksAndSignals },
         { "automation", checkRandomAutomation },
         { "state", checkStateAndPrograms },
+        { "hostile", checkHostileStates },
         { "latency", checkMeasuredLatency },
         { "latency", checkLatencyFollowsTheSwitch },
         { "bypass", checkHostBypass },

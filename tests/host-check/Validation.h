@@ -45,6 +45,11 @@ void checkHostBypass (Format format, const InstanceFactory& load, CheckLog& log)
 // value, and the typed forms users use read as meant.
 void checkTypedValues (Format format, const InstanceFactory& load, CheckLog& log);
 
+// Each saved state that JUCE 7's XML reader cannot take in bounded time or
+// memory (tests/state/HostileStates.h), as the host keeps it: it returns
+// within 2 s, and the instance plays on with the values it had.
+void checkHostileStates (Format format, const InstanceFactory& load, CheckLog& log);
+
 // The reported latency against the delay measured on a pulse, at each rate.
 void checkMeasuredLatency (Format format, const InstanceFactory& load, CheckLog& log);
 

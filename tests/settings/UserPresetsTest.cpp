@@ -230,7 +230,18 @@ TEST_F (UserPresetsTest, BadFilesAreListedWithAReasonAndLoadingOneChangesNothing
         { "huge", "<VelloranState>" + std::string (70000, ' ') + "</VelloranState>", "too large" },
         { "another product", "<?xml version=\"1.0\"?><OtherSynthPatch cutoff=\"0.5\"/>", "another product's settings (<OtherSynthPatch>)" },
         { "not utf-8", "<VelloranState name=\"\xff\xfe\"/>", "not valid text" },
-        { "processing instruction", "<?xml version=\"1.0\"?><VelloranState>a<?pi?>b</VelloranState>", "not valid text" },
+        { "processing instruction", "<?xml version=\"1.0\"?><VelloranState>a<?pi?>b</VelloranState>", "processing instruction" },
+        { "entities", "<!DOCTYPE v [<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><VelloranState x=\"&b;\"/>",
+          "document type or entity declaration" },
+        { "deep",
+          []
+          {
+              std::string nest;
+              for (int i = 0; i < 3000; ++i)
+                  nest += "<a>";
+              return nest;
+          }(),
+          "nests elements deeper than 16 levels" },
     };
 
     for (const auto& b : bad)

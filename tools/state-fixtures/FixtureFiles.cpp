@@ -139,6 +139,31 @@ Restored restoreInNewInstance (const juce::MemoryBlock& state, const juce::Audio
     return restored;
 }
 
+juce::MemoryBlock vst3HostBlock (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, wrapped);
+    return wrapped;
+}
+
+juce::MemoryBlock lv2HostBlock (juce::AudioPluginInstance& newInstance, const juce::MemoryBlock& pluginState)
+{
+    VelloranAudioProcessor fresh;
+    juce::MemoryBlock freshBlock, hostBlock;
+    fresh.getStateInformation (freshBlock);
+    newInstance.getStateInformation (hostBlock);
+
+    const auto freshText = freshBlock.toBase64Encoding();
+    const auto hostText = hostBlock.toString();
+    if (! hostText.contains (freshText))
+        return {};
+
+    const auto text = hostText.replace (freshText, pluginState.toBase64Encoding());
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
 bool writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio)
 {
     juce::MemoryOutputStream bytes;

@@ -51,6 +51,15 @@ juce::AudioBuffer<float> restoreAndRender (juce::AudioProcessor& processor, cons
 // rendering the signal (into `audio`); the other A/B slot is looked at last.
 Restored restoreInNewInstance (const juce::MemoryBlock& state, const juce::AudioBuffer<float>& signal, juce::AudioBuffer<float>& audio);
 
+// The block a JUCE VST3 host keeps for the plug-in's own block: the
+// component's state in an XML element of the host's.
+juce::MemoryBlock vst3HostBlock (const juce::MemoryBlock& pluginState);
+
+// The block a JUCE LV2 host keeps (a Turtle text with the plug-in's block,
+// base-64 encoded), for a new instance with `pluginState` in place of its
+// own block; empty when the instance's block is not a new one's.
+juce::MemoryBlock lv2HostBlock (juce::AudioPluginInstance& newInstance, const juce::MemoryBlock& pluginState);
+
 // Interleaved little-endian 32-bit floats.
 bool writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio);
 juce::AudioBuffer<float> readAudio (const juce::File& file, int channels);

@@ -45,29 +45,19 @@ void writeDescription (const juce::File& folder, const juce::String& name, const
     check (writeAudio (folder.getChildFile (name + ".f32"), audio), "cannot write " + name + ".f32");
 }
 
-// A JUCE VST3 host keeps the component's state (the plug-in's own block) and
-// the controller's in an XML element of its own.
+// What the host keeps once the plug-in has taken the case's block in its place.
 juce::MemoryBlock vst3HostState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState)
 {
-    juce::XmlElement wrapper ("VST3PluginState");
-    wrapper.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
-    juce::MemoryBlock wrapped;
-    juce::AudioProcessor::copyXmlToBinary (wrapper, wrapped);
+    const auto wrapped = vst3HostBlock (pluginState);
     instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
     return saveState (instance);
 }
 
-// A JUCE LV2 host keeps the plug-in's block, base-64 encoded, in a Turtle text;
-// the block of a new instance is swapped for the case's.
 juce::MemoryBlock lv2HostState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState)
 {
-    VelloranAudioProcessor fresh;
-    const auto freshText = saveState (fresh).toBase64Encoding();
-    const auto hostText = saveState (instance).toString();
-    check (hostText.contains (freshText), "the LV2 host's state does not hold the plug-in's block");
-
-    const auto text = hostText.replace (freshText, pluginState.toBase64Encoding());
-    instance.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    const auto wrapped = lv2HostBlock (instance, pluginState);
+    check (! wrapped.isEmpty(), "the LV2 host's state does not hold the plug-in's block");
+    instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
     return saveState (instance);
 }
 
