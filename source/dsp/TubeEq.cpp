@@ -91,14 +91,14 @@ bool TubeEqFades::holdsThrough (const double* amount, int numSamples) const
 
 // The fade follows a quintic smoothstep: its slope and curvature are 0 at both
 // ends, so the change it makes is smooth even where it starts and stops.
-double TubeEqFades::Fade::step (bool toward, int length)
+double TubeEqFades::Fade::step (bool toward, int steps)
 {
-    position = toward ? std::min (position + 1, length) : std::max (position - 1, 0);
+    position = toward ? std::min (position + 1, steps) : std::max (position - 1, 0);
     if (position == 0)
         return 0.0;
-    if (position == length)
+    if (position == steps)
         return 1.0;
-    const double x = static_cast<double> (position) / static_cast<double> (length);
+    const double x = static_cast<double> (position) / static_cast<double> (steps);
     return x * x * x * (x * (x * 6.0 - 15.0) + 10.0);
 }
 

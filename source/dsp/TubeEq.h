@@ -60,11 +60,11 @@ public:
 private:
     bool holdsThrough (const double* amount, int numSamples) const;
 
-    // Steps taken toward the path with the section: 0 (without) to `length` (with).
+    // Steps taken toward the path with the section: 0 (without) to `steps` (with).
     struct Fade
     {
         int position = 0;
-        double step (bool toward, int length);
+        double step (bool toward, int steps);
     };
 
     int length = 1, warmUpLength = 1;

@@ -158,8 +158,11 @@ std::string whyStateTextIsRefused (const void* data, int sizeInBytes)
     const auto textBytes = (size_t) std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
     const auto* text = reinterpret_cast<const char*> (bytes + 8);
 
-    // The reader stops at the first zero byte.
+    // The reader takes the text to the first zero byte, but a character
+    // reference cut by it reads on past it: only zeros may follow.
     const std::string_view view (text, strnlen (text, textBytes));
+    if (std::any_of (text + view.size(), text + textBytes, [] (char c) { return c != 0; }))
+        return "holds a zero byte inside its text";
     if (view.size() > stateLimits::maximumBytes)
         return "is larger than " + std::to_string (stateLimits::maximumBytes / (1024 * 1024)) + " MB";
 

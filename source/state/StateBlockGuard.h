@@ -27,6 +27,8 @@ inline constexpr int maximumAttributesPerElement = 256;
 // - text larger than stateLimits::maximumBytes;
 // - text that is not strictly valid UTF-8: the reader walks past the end of
 //   the text, and reads overlong forms as other characters than it writes back;
+// - a zero byte with text after it (a character reference cut by it makes the
+//   reader read on into that text);
 // - a processing instruction ("<?...?>") after the XML declaration: inside an
 //   element and followed by text, it makes the reader loop for ever;
 // - a document type or entity declaration (the reader expands entities

@@ -69,6 +69,8 @@ inline std::vector<Case> refusedTexts()
         { "80,000 attributes (under 1 MB)", withAttributes (80000), "has an element with more than" },
         { "entities", entityExpansion(), "document type or entity declaration" },
         { "a document type alone", "<!doctype VelloranState><VelloranState/>", "document type or entity declaration" },
+        { "a character reference cut by a zero byte", std::string ("<VelloranState><PARAM x=\"&#x10F\0\"/><?xml version=\"1.0\"?>a</VelloranState>", 73),
+          "zero byte inside its text" },
     };
 }
 
