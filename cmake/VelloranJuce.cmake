@@ -32,9 +32,9 @@ set(VELLORAN_PROCESSOR_SOURCES
 # editor, so whatever compiles the processor compiles these too.
 set(VELLORAN_EDITOR_SOURCES
     PluginEditor.cpp
-    PluginEditorControls.cpp
-    PluginEditorLayout.cpp
-    PluginEditorPaint.cpp
+    editor/EditorControls.cpp
+    editor/EditorLayout.cpp
+    editor/EditorPaint.cpp
     ui/AnalysisDisplay.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp

@@ -205,8 +205,8 @@ private:
     // chassis (which is not scaled itself) is drawn at the window's size.
     juce::Component menuScale;
 
-    // Set-up of the controls (PluginEditorControls.cpp), their layout
-    // (PluginEditorLayout.cpp) and the chassis' painting (PluginEditorPaint.cpp).
+    // Set-up of the controls (editor/EditorControls.cpp), their layout
+    // (editor/EditorLayout.cpp) and the chassis' painting (editor/EditorPaint.cpp).
     void setUpControls();
     std::vector<std::pair<juce::Component*, const char*>> controlsWithIds();
     void nameControls();
