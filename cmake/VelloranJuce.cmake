@@ -35,7 +35,6 @@ set(VELLORAN_EDITOR_SOURCES
     editor/EditorControls.cpp
     editor/EditorLayout.cpp
     editor/EditorPaint.cpp
-    ui/AnalysisDisplay.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
     ui/EditorSizeSetting.cpp
@@ -46,6 +45,7 @@ set(VELLORAN_EDITOR_SOURCES
     ui/PixelLayers.cpp
     ui/ModifiedMark.cpp
     ui/PresetMenu.cpp
+    ui/SpectrumAndCurveDisplay.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp
     ui/ValueReadout.cpp)

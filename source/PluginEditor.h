@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/AnalysisDisplay.h"
 #include "ui/ChassisLayers.h"
 #include "ui/ComparisonBar.h"
 #include "ui/EditorSizeSetting.h"
@@ -11,6 +10,7 @@
 #include "ui/PeakHold.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
+#include "ui/SpectrumAndCurveDisplay.h"
 #include "ui/TubeLookAndFeel.h"
 #include "ui/TubeVisualComponent.h"
 #include "ui/ValueReadout.h"

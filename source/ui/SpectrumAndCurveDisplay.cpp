@@ -1,4 +1,4 @@
-#include "ui/AnalysisDisplay.h"
+#include "ui/SpectrumAndCurveDisplay.h"
 
 #include "ui/DisplayLayout.h"
 #include "ui/Drawing.h"
