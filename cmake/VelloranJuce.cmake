@@ -32,9 +32,11 @@ set(VELLORAN_PROCESSOR_SOURCES
 # editor, so whatever compiles the processor compiles these too.
 set(VELLORAN_EDITOR_SOURCES
     PluginEditor.cpp
+    editor/ControlList.cpp
     editor/EditorControls.cpp
     editor/EditorLayout.cpp
     editor/EditorPaint.cpp
+    editor/ParameterControl.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
     ui/EditorSizeSetting.cpp
