@@ -37,6 +37,7 @@ set(VELLORAN_EDITOR_SOURCES
     editor/EditorLayout.cpp
     editor/EditorPaint.cpp
     editor/ParameterControl.cpp
+    editor/PresetBox.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
     ui/EditorSizeSetting.cpp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ParameterControl.h"
+#include "editor/PresetBox.h"
 #include "ui/ChassisLayers.h"
 #include "ui/ComparisonBar.h"
 #include "ui/EditorSizeSetting.h"
@@ -108,16 +109,6 @@ private:
 
     VelloranAudioProcessor& audioProcessor;
     TubeLookAndFeel tubeLookAndFeel;
-    // The voicing selector shows what plays (the voicing, or the user preset
-    // loaded); its menu is built as it opens (see PresetMenu), and what it does is
-    // up to the menu's items, never a selection of the box's.
-    struct PresetBox : juce::ComboBox
-    {
-        std::function<void (juce::PopupMenu&)> fillMenu;
-        bool modified = false; // drawn as a mark after the name
-        void showPopup() override;
-        void paintOverChildren (juce::Graphics& g) override;
-    };
     PresetBox presetBox;
     PresetMenu presetMenu { audioProcessor, presetBox, [this] (int index) { chooseProgram (index); } };
     ComparisonBar comparisonBar { audioProcessor };
