@@ -183,6 +183,7 @@ private:
     // Set-up of the controls (editor/EditorControls.cpp), their layout
     // (editor/EditorLayout.cpp) and the chassis' painting (editor/EditorPaint.cpp).
     void setUpControls();
+    void setUpModeButtons();
     void makeParameterControls();
     std::vector<std::pair<juce::Component*, const char*>> ownControlsWithIds();
     std::vector<juce::Component*> everyControl();

@@ -4,8 +4,9 @@
 #include "parameters/EngineRecord.h"
 #include "ui/Palette.h"
 
-// The editor's controls: made, styled, attached to their parameters, named and
-// given their tooltips; and the readouts that show the settings.
+// The editor's controls: its own (the selector, the strip, the display, the tube,
+// the mode buttons) made and named, one ParameterControl per entry of the
+// control list, and the readouts that show the settings.
 
 namespace velloran
 {
@@ -48,20 +49,8 @@ void VelloranAudioProcessorEditor::setUpControls()
     tubeVisual.onTubeClicked = [this] { stepToNextProgram(); };
     addAndMakeVisible (tubeVisual);
 
-    evenOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (evenOnlyMode.h2, evenOnlyMode.h3, evenOnlyMode.h4, evenOnlyMode.h5); };
-    oddOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (oddOnlyMode.h2, oddOnlyMode.h3, oddOnlyMode.h4, oddOnlyMode.h5); };
-    balancedButton.onClick = [this] { audioProcessor.setHarmonicWeights (balancedMode.h2, balancedMode.h3, balancedMode.h4, balancedMode.h5); };
-    clearButton.onClick = [this] { audioProcessor.setHarmonicWeights (clearMode.h2, clearMode.h3, clearMode.h4, clearMode.h5); };
-    for (auto* button : { &evenOnlyButton, &oddOnlyButton, &balancedButton, &clearButton })
-    {
-        button->setColour (juce::TextButton::textColourOffId, Palette::textPrimary);
-        addAndMakeVisible (*button);
-    }
+    setUpModeButtons();
     presetBox.setTooltip ("Tube voicing: pick one of the seven tubes, or save, load and manage your own presets");
-    evenOnlyButton.setTooltip ("Even Only: 2nd and 4th harmonics, the sweet triode sound (one step to undo)");
-    oddOnlyButton.setTooltip ("Odd Only: 3rd and 5th harmonics, the edgy pentode sound (one step to undo)");
-    balancedButton.setTooltip ("Balanced: all four orders in a gentle blend (one step to undo)");
-    clearButton.setTooltip ("Clear: all four harmonics off (one step to undo)");
     for (auto [control, id] : ownControlsWithIds())
         control->setComponentID (id);
 
@@ -71,6 +60,24 @@ void VelloranAudioProcessorEditor::setUpControls()
     // start the transport after a click on POWER.
     leaveKeyboardToHost (*this);
     showReadouts (audioProcessor.snapshotParameters());
+}
+
+// The one-click mixes of the four harmonics, each one undo step.
+void VelloranAudioProcessorEditor::setUpModeButtons()
+{
+    evenOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (evenOnlyMode.h2, evenOnlyMode.h3, evenOnlyMode.h4, evenOnlyMode.h5); };
+    oddOnlyButton.onClick = [this] { audioProcessor.setHarmonicWeights (oddOnlyMode.h2, oddOnlyMode.h3, oddOnlyMode.h4, oddOnlyMode.h5); };
+    balancedButton.onClick = [this] { audioProcessor.setHarmonicWeights (balancedMode.h2, balancedMode.h3, balancedMode.h4, balancedMode.h5); };
+    clearButton.onClick = [this] { audioProcessor.setHarmonicWeights (clearMode.h2, clearMode.h3, clearMode.h4, clearMode.h5); };
+    for (auto* button : { &evenOnlyButton, &oddOnlyButton, &balancedButton, &clearButton })
+    {
+        button->setColour (juce::TextButton::textColourOffId, Palette::textPrimary);
+        addAndMakeVisible (*button);
+    }
+    evenOnlyButton.setTooltip ("Even Only: 2nd and 4th harmonics, the sweet triode sound (one step to undo)");
+    oddOnlyButton.setTooltip ("Odd Only: 3rd and 5th harmonics, the edgy pentode sound (one step to undo)");
+    balancedButton.setTooltip ("Balanced: all four orders in a gentle blend (one step to undo)");
+    clearButton.setTooltip ("Clear: all four harmonics off (one step to undo)");
 }
 
 // The knobs, faders and switches, each made from its entry and the parameter table.
