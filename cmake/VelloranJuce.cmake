@@ -34,10 +34,12 @@ set(VELLORAN_PROCESSOR_SOURCES
 # editor, so whatever compiles the processor compiles these too.
 set(VELLORAN_EDITOR_SOURCES
     PluginEditor.cpp
-    PluginEditorControls.cpp
-    PluginEditorLayout.cpp
-    PluginEditorPaint.cpp
-    ui/AnalysisDisplay.cpp
+    editor/ControlList.cpp
+    editor/EditorControls.cpp
+    editor/EditorLayout.cpp
+    editor/EditorPaint.cpp
+    editor/ParameterControl.cpp
+    editor/PresetBox.cpp
     ui/ChassisLayers.cpp
     ui/ComparisonBar.cpp
     ui/EditorSizeSetting.cpp
@@ -48,6 +50,7 @@ set(VELLORAN_EDITOR_SOURCES
     ui/PixelLayers.cpp
     ui/ModifiedMark.cpp
     ui/PresetMenu.cpp
+    ui/SpectrumAndCurveDisplay.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp
     ui/ValueReadout.cpp)

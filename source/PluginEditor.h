@@ -1,19 +1,19 @@
 #pragma once
 
-#include "ui/AnalysisDisplay.h"
+#include "editor/ParameterControl.h"
+#include "editor/PresetBox.h"
 #include "ui/ChassisLayers.h"
 #include "ui/ComparisonBar.h"
 #include "ui/EditorSizeSetting.h"
 #include "ui/HistoryKeys.h"
 #include "ui/MeterBallistics.h"
 #include "ui/ModifiedMark.h"
-#include "ui/ParameterSlider.h"
 #include "ui/PeakHold.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
+#include "ui/SpectrumAndCurveDisplay.h"
 #include "ui/TubeLookAndFeel.h"
 #include "ui/TubeVisualComponent.h"
-#include "ui/ValueReadout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -87,7 +87,8 @@ public:
     juce::String tooltipAt (juce::Point<float> logical) const;
     float getGlowLevel() const noexcept { return glowLevel; }
 
-    // Every control has a component ID, its name here ("presetBox", "h2Slider",
+    // Every control is a child of the editor with a component ID ("presetBox";
+    // a parameter's from its entry in editorControls(): "h2Slider",
     // "driveValueLabel", ...; POWER is "powerSwitch"), so a host's tests and the
     // look and feel can find it with findChildWithID.
 
@@ -108,23 +109,9 @@ private:
 
     VelloranAudioProcessor& audioProcessor;
     TubeLookAndFeel tubeLookAndFeel;
-    // The voicing selector shows what plays (the voicing, or the user preset
-    // loaded); its menu is built as it opens (see PresetMenu), and what it does is
-    // up to the menu's items, never a selection of the box's.
-    struct PresetBox : juce::ComboBox
-    {
-        std::function<void (juce::PopupMenu&)> fillMenu;
-        bool modified = false; // drawn as a mark after the name
-        void showPopup() override;
-        void paintOverChildren (juce::Graphics& g) override;
-    };
     PresetBox presetBox;
     PresetMenu presetMenu { audioProcessor, presetBox, [this] (int index) { chooseProgram (index); } };
     ComparisonBar comparisonBar { audioProcessor };
-    juce::ToggleButton powerButton { "POWER" };
-    juce::ToggleButton oversampleButton { "4x OS" };
-    juce::ToggleButton tubeEqButton { "Tube EQ" };
-    juce::ToggleButton autoGainButton { "Auto-Gain" };
     SpectrumAndCurveDisplay spectrumDisplay { audioProcessor.getAnalysis(), [this] { return audioProcessor.snapshotParameters(); } };
     TubeVisualComponent tubeVisual;
     int shownProgram = -1;
@@ -132,26 +119,14 @@ private:
     juce::File shownUserPresetFile;
     ModifiedMark modifiedMark { audioProcessor.getParameterTree() };
     void showWhetherModified();
-    juce::ToggleButton antiImdButton { "Anti-IMD" };
-
-    ParameterSlider h2Slider, h3Slider, h4Slider, h5Slider;
-    juce::Label h2NameLabel, h3NameLabel, h4NameLabel, h5NameLabel;
-    ValueReadout h2ValueLabel, h3ValueLabel, h4ValueLabel, h5ValueLabel;
-
     juce::TextButton evenOnlyButton { "Even Only" };
     juce::TextButton oddOnlyButton { "Odd Only" };
     juce::TextButton balancedButton { "Balanced" };
     juce::TextButton clearButton { "Clear" };
 
-    ParameterSlider driveSlider, warmthSlider, mixSlider, outputSlider;
-    juce::Label driveLabel, warmthLabel, mixLabel, outputLabel;
-    ValueReadout driveValueLabel, warmthValueLabel, mixValueLabel, outputValueLabel;
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<SliderAttachment> h2Attachment, h3Attachment, h4Attachment, h5Attachment;
-    std::unique_ptr<SliderAttachment> driveAttachment, warmthAttachment, mixAttachment, outputAttachment;
-    std::unique_ptr<ButtonAttachment> powerAttachment, oversampleAttachment, tubeEqAttachment, autoGainAttachment, antiImdAttachment;
+    // A knob, fader or switch for each entry of editorControls(), in its order.
+    std::vector<std::unique_ptr<ParameterControl>> parameterControls;
+    ParameterControl* controlOf (Parameter parameter) const;
 
     std::array<MeterBallistics, 4> meters; // input left, right, output left, right
     std::array<PeakHold, 4> peakHolds;
@@ -205,15 +180,17 @@ private:
     // chassis (which is not scaled itself) is drawn at the window's size.
     juce::Component menuScale;
 
-    // Set-up of the controls (PluginEditorControls.cpp), their layout
-    // (PluginEditorLayout.cpp) and the chassis' painting (PluginEditorPaint.cpp).
+    // Set-up of the controls (editor/EditorControls.cpp), their layout
+    // (editor/EditorLayout.cpp) and the chassis' painting (editor/EditorPaint.cpp).
     void setUpControls();
-    std::vector<std::pair<juce::Component*, const char*>> controlsWithIds();
-    void nameControls();
-    void setTooltips();
+    void setUpModeButtons();
+    void makeParameterControls();
+    std::vector<std::pair<juce::Component*, const char*>> ownControlsWithIds();
+    std::vector<juce::Component*> everyControl();
     void showReadouts (const dsp::TubeParameters& settings);
-    void acceptTypedValues();
     void layOutControls();
+    void layOutParameterControls (juce::Rectangle<int> headerLeft, juce::Rectangle<int> headerSwitches, juce::Rectangle<int> harmonics,
+                                  juce::Rectangle<int> knobs);
     void showSizeMenu();
     juce::Rectangle<int> workArea() const;
     static juce::Point<int> sizeForPercent (int percent);

@@ -1,3 +1,4 @@
+#include "editor/ControlList.h"
 #include "ui/MeterScale.h"
 #include "ui/Palette.h"
 #include "PluginEditor.h"
@@ -9,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <functional>
+#include <map>
+#include <set>
 #include <typeinfo>
 #include <thread>
 #include <tuple>
@@ -83,6 +86,57 @@ TEST_F (EditorFixture, LayoutMatchesTheFixedTable)
 
     editor->resized();
     EXPECT_EQ (part<juce::ComboBox> ("presetBox").getBounds(), R (374, 16, 206, 30)) << "layout is deterministic";
+}
+
+// Each entry of the control list gives its parameter a control with every part,
+// each a child of the editor found by its ID, placed by the layout inside the
+// window and clear of every other control: an entry without its place, or two
+// in one place, shows here.
+TEST_F (EditorFixture, EveryControlOfTheListHasItsPartsInAPlaceOfTheirOwn)
+{
+    open();
+    const std::map<ControlKind, std::vector<const char*>> parts = { { ControlKind::knob, { "Slider", "Label", "ValueLabel" } },
+                                                                    { ControlKind::fader, { "Slider", "NameLabel", "ValueLabel" } },
+                                                                    { ControlKind::toggle, { "Button" } },
+                                                                    { ControlKind::powerSwitch, { "Switch" } } };
+    std::vector<juce::Component*> placed;
+    std::set<Parameter> parameters;
+    for (const auto& entry : editorControls())
+    {
+        EXPECT_TRUE (parameters.insert (entry.parameter).second) << idOf (entry.parameter) << " has one control";
+        for (const auto* part : parts.at (entry.kind))
+        {
+            const auto id = entry.stem() + part;
+            auto* component = editor->findChildWithID (id);
+            ASSERT_NE (component, nullptr) << id;
+            EXPECT_TRUE (component->isVisible()) << id;
+            EXPECT_FALSE (component->getBounds().isEmpty()) << id;
+            EXPECT_TRUE (juce::Rectangle<int> (860, 568).contains (component->getBounds())) << id;
+            for (auto* other : placed)
+                EXPECT_FALSE (other->getBounds().intersects (component->getBounds())) << id << " and " << other->getComponentID();
+            placed.push_back (component);
+        }
+    }
+    EXPECT_EQ (parameters.size(), (size_t) numParameters) << "every parameter has a control";
+}
+
+// The knobs' and faders' tooltips say how to handle them and name the value a
+// double-click returns to, the trim's its range, all from the parameter table.
+TEST_F (EditorFixture, TooltipsComeFromTheTable)
+{
+    open();
+    const std::pair<const char*, const char*> tips[] = {
+        { "driveSlider", "Drive: how hard the tube is driven; the harmonics grow with its square (Shift: fine, double-click: 38 %)" },
+        { "mixSlider", "Mix: dry and processed signal (Shift: fine, double-click: 100 %)" },
+        { "outputSlider", "Output: trim, -12 to +12 dB (Shift: fine, double-click: 0 dB)" },
+        { "h3Slider", "3rd harmonic (odd): edge and grit (Shift: fine, double-click: 0)" },
+        { "powerSwitch", "Master Power: turns off vacuum tube and bypasses all processing" },
+        { "autoGainButton", "Auto-Gain: keeps the level the same however many harmonics you add" },
+    };
+    for (auto [id, tip] : tips)
+        EXPECT_EQ (part<juce::SettableTooltipClient> (id).getTooltip(), juce::String (tip)) << id;
+    EXPECT_EQ (part<juce::Button> ("autoGainButton").getButtonText(), "Auto-Gain") << "the parameter's name where the list gives no label";
+    EXPECT_EQ (part<juce::Button> ("oversampleButton").getButtonText(), "4x OS");
 }
 
 TEST_F (EditorFixture, TimerWritesReadoutsAndGreysOutWarmthWithoutTubeEq)

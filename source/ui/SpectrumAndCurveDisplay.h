@@ -4,6 +4,7 @@
 
 #include "audio/AudioAnalysis.h"
 #include "dsp/TubeParameters.h"
+#include "ui/DisplayLayout.h"
 #include "ui/FrequencyAnalyser.h"
 
 #include <array>
@@ -74,6 +75,12 @@ private:
     FrequencyAnalyser analyser;
     dsp::TubeParameters shownSettings;
 
+    void drawThdBadge (juce::Graphics& g, juce::Rectangle<float> badge, float thdPercent, bool poweredOff) const;
+    void drawFrequencyGrid (juce::Graphics& g, const displayLayout::PlotLayout& layout) const;
+    void drawLevelGrid (juce::Graphics& g, juce::Rectangle<float> area, const displayLayout::PlotLayout& layout) const;
+    void drawWholeSpectrum (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    void drawOrderSpectra (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    void drawOrderLegend (juce::Graphics& g, juce::Rectangle<float> plot) const;
     void drawTransferCurve (juce::Graphics& g, juce::Rectangle<float> curvePanel) const;
     void drawHarmonicLevels (juce::Graphics& g, juce::Rectangle<float> plot, const dsp::HarmonicReadout& readout) const;
 

@@ -6,6 +6,63 @@
 namespace velloran
 {
 
+namespace
+{
+// The rows the parameters' controls sit in.
+enum class ControlRow
+{
+    headerLeft,         // left of the voicing selector
+    headerSwitches,     // right of it, left to right
+    harmonicPanelTitle, // on the harmonic panel's title line, from the right
+    harmonicFaders,     // equal columns across the harmonic panel
+    amplifierKnobs      // equal columns across the amplifier panel
+};
+
+struct ControlPlace
+{
+    Parameter parameter;
+    ControlRow row;
+    int width = 0; // a switch's; the columns share their row
+};
+
+// Where each parameter's control sits, in its row's order.
+constexpr ControlPlace controlPlaces[] = {
+    { Parameter::power, ControlRow::headerLeft, 86 },
+    { Parameter::oversample4x, ControlRow::headerSwitches, 70 },
+    { Parameter::tubeEq, ControlRow::headerSwitches, 84 },
+    { Parameter::autoGain, ControlRow::headerSwitches, 92 },
+    { Parameter::antiImd, ControlRow::harmonicPanelTitle, 84 },
+    { Parameter::h2, ControlRow::harmonicFaders },
+    { Parameter::h3, ControlRow::harmonicFaders },
+    { Parameter::h4, ControlRow::harmonicFaders },
+    { Parameter::h5, ControlRow::harmonicFaders },
+    { Parameter::drive, ControlRow::amplifierKnobs },
+    { Parameter::warmth, ControlRow::amplifierKnobs },
+    { Parameter::mix, ControlRow::amplifierKnobs },
+    { Parameter::outputGain, ControlRow::amplifierKnobs },
+};
+
+constexpr int headerLeftGap = 8, headerSwitchGap = 5;
+
+int countIn (ControlRow row)
+{
+    int count = 0;
+    for (const auto& place : controlPlaces)
+        count += place.row == row ? 1 : 0;
+    return count;
+}
+
+// The switches' widths and the gaps between them; the left row keeps a gap to the selector.
+int rowWidth (ControlRow row)
+{
+    int width = 0;
+    for (const auto& place : controlPlaces)
+        width += place.row == row ? place.width : 0;
+    const int count = countIn (row);
+    return row == ControlRow::headerLeft ? width + count * headerLeftGap : width + juce::jmax (0, count - 1) * headerSwitchGap;
+}
+} // namespace
+
 juce::Point<int> VelloranAudioProcessorEditor::sizeForPercent (int percent)
 {
     return { juce::roundToInt (editorWidth * percent / 100.0), juce::roundToInt (editorHeight * percent / 100.0) };
@@ -74,7 +131,7 @@ void VelloranAudioProcessorEditor::resized()
     layOutControls();
     chassisLayers.reset();
     const auto scale = juce::AffineTransform::scale (getScale());
-    for (auto [control, id] : controlsWithIds())
+    for (auto* control : everyControl())
         control->setTransform (scale);
     menuScale.setTransform (scale);
 
@@ -92,17 +149,9 @@ void VelloranAudioProcessorEditor::layOutControls()
     painted.header = header;
     painted.logo = header.removeFromLeft (38);
     header.removeFromLeft (228); // title, painted
-    auto toggles = header.removeFromRight (256);
+    auto headerSwitches = header.removeFromRight (rowWidth (ControlRow::headerSwitches));
     header.removeFromRight (10);
-
-    oversampleButton.setBounds (toggles.removeFromLeft (70).reduced (2, 6));
-    toggles.removeFromLeft (5);
-    tubeEqButton.setBounds (toggles.removeFromLeft (84).reduced (2, 6));
-    toggles.removeFromLeft (5);
-    autoGainButton.setBounds (toggles.removeFromLeft (92).reduced (2, 6));
-
-    powerButton.setBounds (header.removeFromLeft (86).reduced (0, 4));
-    header.removeFromLeft (8);
+    const auto headerLeft = header.removeFromLeft (rowWidth (ControlRow::headerLeft));
     presetBox.setBounds (header.reduced (0, 6));
 
     area.removeFromTop (4);
@@ -117,8 +166,6 @@ void VelloranAudioProcessorEditor::layOutControls()
     middle.removeFromLeft (10);
     painted.harmonicPanel = middle;
 
-    antiImdButton.setBounds (painted.harmonicPanel.getRight() - 14 - 84, painted.harmonicPanel.getY() + 6, 84, 20);
-
     auto harmonics = painted.harmonicPanel.reduced (14, 10);
     harmonics.removeFromTop (20); // panel title, painted
     auto buttons = harmonics.removeFromRight (104);
@@ -132,19 +179,6 @@ void VelloranAudioProcessorEditor::layOutControls()
     clearButton.setBounds (buttons.removeFromTop (30));
     harmonics.removeFromRight (12);
 
-    const int faderWidth = harmonics.getWidth() / 4;
-    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> harmonicColumns[] = { { &h2ValueLabel, &h2NameLabel, &h2Slider },
-                                                                                      { &h3ValueLabel, &h3NameLabel, &h3Slider },
-                                                                                      { &h4ValueLabel, &h4NameLabel, &h4Slider },
-                                                                                      { &h5ValueLabel, &h5NameLabel, &h5Slider } };
-    for (auto [valueLabel, nameLabel, slider] : harmonicColumns)
-    {
-        auto column = harmonics.removeFromLeft (faderWidth);
-        valueLabel->setBounds (column.removeFromTop (18));
-        nameLabel->setBounds (column.removeFromBottom (18));
-        slider->setBounds (column.reduced (8, 0));
-    }
-
     painted.bottomPanel = area;
     auto knobs = painted.bottomPanel.reduced (14, 10);
     knobs.removeFromTop (18); // panel title, painted
@@ -153,17 +187,42 @@ void VelloranAudioProcessorEditor::layOutControls()
     painted.inputMeter = knobs.removeFromRight (36);
     knobs.removeFromRight (14);
 
-    const int knobWidth = knobs.getWidth() / 4;
-    const std::tuple<juce::Label*, juce::Label*, juce::Slider*> knobColumns[] = { { &driveLabel, &driveValueLabel, &driveSlider },
-                                                                                  { &warmthLabel, &warmthValueLabel, &warmthSlider },
-                                                                                  { &mixLabel, &mixValueLabel, &mixSlider },
-                                                                                  { &outputLabel, &outputValueLabel, &outputSlider } };
-    for (auto [nameLabel, valueLabel, slider] : knobColumns)
+    layOutParameterControls (headerLeft, headerSwitches, harmonics, knobs);
+}
+
+// Each parameter control in its place from the list: the switches in their rows
+// at their widths, the faders and knobs in equal columns.
+void VelloranAudioProcessorEditor::layOutParameterControls (juce::Rectangle<int> headerLeft, juce::Rectangle<int> headerSwitches,
+                                                            juce::Rectangle<int> harmonics, juce::Rectangle<int> knobs)
+{
+    const auto panel = painted.harmonicPanel;
+    auto panelTitle = juce::Rectangle<int> (panel.getX(), panel.getY() + 6, panel.getWidth() - 14, 20);
+    const int faderWidth = harmonics.getWidth() / juce::jmax (1, countIn (ControlRow::harmonicFaders));
+    const int knobWidth = knobs.getWidth() / juce::jmax (1, countIn (ControlRow::amplifierKnobs));
+    bool firstSwitch = true;
+    for (const auto& place : controlPlaces)
     {
-        auto column = knobs.removeFromLeft (knobWidth);
-        nameLabel->setBounds (column.removeFromTop (15));
-        valueLabel->setBounds (column.removeFromBottom (16));
-        slider->setBounds (column.reduced (10, 0));
+        auto* control = controlOf (place.parameter);
+        if (control == nullptr)
+            continue;
+        switch (place.row)
+        {
+            case ControlRow::headerLeft:
+                control->placeIn (headerLeft.removeFromLeft (place.width).reduced (0, 4));
+                headerLeft.removeFromLeft (headerLeftGap);
+                break;
+            case ControlRow::headerSwitches:
+                if (! std::exchange (firstSwitch, false))
+                    headerSwitches.removeFromLeft (headerSwitchGap);
+                control->placeIn (headerSwitches.removeFromLeft (place.width).reduced (2, 6));
+                break;
+            case ControlRow::harmonicPanelTitle:
+                control->placeIn (panelTitle.removeFromRight (place.width));
+                panelTitle.removeFromRight (headerSwitchGap);
+                break;
+            case ControlRow::harmonicFaders: control->placeIn (harmonics.removeFromLeft (faderWidth)); break;
+            case ControlRow::amplifierKnobs: control->placeIn (knobs.removeFromLeft (knobWidth)); break;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/AnalysisDisplay.h"
+#include "ui/SpectrumAndCurveDisplay.h"
 
 #include "ui/DisplayLayout.h"
 #include "ui/Drawing.h"
@@ -123,69 +123,93 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
 
     const auto p = currentSettings();
     const auto readout = dsp::VelloranEngine::computeHarmonicReadout (p);
-
-    // THD badge
-    {
-        const auto badge = displayLayout::thdBadge (area);
-        const auto c = thdBadgeColour (readout.thdPercent, p.powerOff);
-        g.setColour (alpha (c, p.powerOff ? 0x14 : 0x26));
-        g.fillRoundedRectangle (badge, 4.0f);
-        g.setColour (alpha (c, p.powerOff ? 0x59 : 0xa6));
-        g.drawRoundedRectangle (badge, 4.0f, 0.9f);
-        g.setColour (c);
-        g.setFont (makeFont (10.5f));
-        g.drawText ("THD " + juce::String ((double) readout.thdPercent, 1) + "%", badge, juce::Justification::centred, false);
-    }
+    drawThdBadge (g, displayLayout::thdBadge (area), readout.thdPercent, p.powerOff);
 
     const auto layout = displayLayout::spectrumPlot (area);
-    const auto plot = layout.plot;
-    const float px = plot.getX(), py = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
-    const float pb = plot.getBottom();
-    const float lw = layout.levelLabelWidth, fh = layout.frequencyLabelHeight;
+    drawFrequencyGrid (g, layout);
+    drawLevelGrid (g, area, layout);
 
+    // A repaint of the panel's corners alone (the chassis' glow behind them) leaves the spectra be.
+    if (! g.clipRegionIntersects (layout.plot.expanded (4.0f).getSmallestIntegerContainer()))
+        return;
+
+    if (splitButton.getToggleState())
+    {
+        drawOrderSpectra (g, layout.plot);
+        drawOrderLegend (g, layout.plot);
+    }
+    else
+    {
+        drawWholeSpectrum (g, layout.plot);
+        drawHarmonicLevels (g, layout.plot, readout);
+    }
+}
+
+void SpectrumAndCurveDisplay::drawThdBadge (juce::Graphics& g, juce::Rectangle<float> badge, float thdPercent, bool poweredOff) const
+{
+    const auto c = thdBadgeColour (thdPercent, poweredOff);
+    g.setColour (alpha (c, poweredOff ? 0x14 : 0x26));
+    g.fillRoundedRectangle (badge, 4.0f);
+    g.setColour (alpha (c, poweredOff ? 0x59 : 0xa6));
+    g.drawRoundedRectangle (badge, 4.0f, 0.9f);
+    g.setColour (c);
+    g.setFont (makeFont (10.5f));
+    g.drawText ("THD " + juce::String ((double) thdPercent, 1) + "%", badge, juce::Justification::centred, false);
+}
+
+// The frequencies' lines across the plot, their labels below it.
+void SpectrumAndCurveDisplay::drawFrequencyGrid (juce::Graphics& g, const displayLayout::PlotLayout& layout) const
+{
+    const auto plot = layout.plot;
     g.setFont (makeFont (9.5f, false));
     for (const auto& line : frequencyGrid)
     {
-        const float x = px + pw * line.fraction;
+        const float x = plot.getX() + plot.getWidth() * line.fraction;
         g.setColour (alpha (Palette::panelBorder, 0x8c));
-        g.drawVerticalLine (juce::roundToInt (x), py, pb);
+        g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
         g.setColour (alpha (Palette::textMuted, 0xcc));
-        g.drawText (line.label, juce::Rectangle<float> (x - 16.0f, pb, 32.0f, fh), juce::Justification::centred, false);
+        g.drawText (line.label, juce::Rectangle<float> (x - 16.0f, plot.getBottom(), 32.0f, layout.frequencyLabelHeight), juce::Justification::centred, false);
     }
+}
 
+// The levels' lines across the plot, their labels left of it, with 0 at the top and the unit below.
+void SpectrumAndCurveDisplay::drawLevelGrid (juce::Graphics& g, juce::Rectangle<float> area, const displayLayout::PlotLayout& layout) const
+{
+    const auto plot = layout.plot;
+    const float lw = layout.levelLabelWidth;
     g.setFont (makeFont (9.0f, false));
     g.setColour (alpha (Palette::textMuted, 0xd1));
-    g.drawText ("0", juce::Rectangle<float> (area.getX() + 10.0f, py - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
-    g.drawText ("dBFS", juce::Rectangle<float> (area.getX() + 8.0f, pb, lw, fh), juce::Justification::centredRight, false);
+    g.drawText ("0", juce::Rectangle<float> (area.getX() + 10.0f, plot.getY() - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
+    g.drawText ("dBFS", juce::Rectangle<float> (area.getX() + 8.0f, plot.getBottom(), lw, layout.frequencyLabelHeight), juce::Justification::centredRight,
+                false);
     for (const auto& line : levelGrid)
     {
-        const float y = pb - line.fraction * ph;
+        const float y = plot.getBottom() - line.fraction * plot.getHeight();
         g.setColour (alpha (Palette::panelBorder, 0x73));
-        g.drawHorizontalLine (juce::roundToInt (y), px, px + pw);
+        g.drawHorizontalLine (juce::roundToInt (y), plot.getX(), plot.getRight());
         g.setColour (alpha (Palette::textMuted, 0xd1));
         g.drawText (line.label, juce::Rectangle<float> (area.getX() + 10.0f, y - 6.0f, lw - 4.0f, 12.0f), juce::Justification::centredRight, false);
     }
+}
 
-    // A repaint of the panel's corners alone (the chassis' glow behind them) leaves the spectra be.
-    if (! g.clipRegionIntersects (plot.expanded (4.0f).getSmallestIntegerContainer()))
-        return;
+// Without Split: the whole output's spectrum, filled below its line.
+void SpectrumAndCurveDisplay::drawWholeSpectrum (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    juce::Path line, fill;
+    float peak = floorDb;
+    traceSpectrumCurve (analyser.getSpectrum (0), plot, floorDb, ceilingDb, FrequencyAnalyser::binWidthHz (analysis.getSampleRate()), line, &fill, peak);
+    g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0x5c), plot.getX(), plot.getY(), alpha (Palette::oddCopper, 0x08), plot.getX(),
+                                             plot.getBottom(), false));
+    g.fillPath (fill);
+    g.setColour (Palette::evenAmber);
+    g.strokePath (line, roundStroke (1.8f));
+}
 
+// With Split: the fundamental's spectrum filled, each harmonic order's as a
+// glowing line while it rises above the floor.
+void SpectrumAndCurveDisplay::drawOrderSpectra (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
     const double binWidthHz = FrequencyAnalyser::binWidthHz (analysis.getSampleRate());
-
-    if (! splitButton.getToggleState())
-    {
-        juce::Path line, fill;
-        float peak = floorDb;
-        traceSpectrumCurve (analyser.getSpectrum (0), plot, floorDb, ceilingDb, binWidthHz, line, &fill, peak);
-        g.setGradientFill (juce::ColourGradient (alpha (Palette::evenAmber, 0x5c), px, py, alpha (Palette::oddCopper, 0x08), px, pb, false));
-        g.fillPath (fill);
-        g.setColour (Palette::evenAmber);
-        g.strokePath (line, roundStroke (1.8f));
-
-        drawHarmonicLevels (g, plot, readout);
-        return;
-    }
-
     for (const auto& style : harmonicLineStyles)
     {
         const juce::Colour colour (style.colour);
@@ -194,7 +218,8 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
         traceSpectrumCurve (analyser.getSpectrum (style.order), plot, floorDb, ceilingDb, binWidthHz, line, style.filled ? &fill : nullptr, peak);
         if (style.filled)
         {
-            g.setGradientFill (juce::ColourGradient (alpha (colour, 0x29), px, py, alpha (colour, 0x03), px, pb, false));
+            g.setGradientFill (
+                juce::ColourGradient (alpha (colour, 0x29), plot.getX(), plot.getY(), alpha (colour, 0x03), plot.getX(), plot.getBottom(), false));
             g.fillPath (fill);
             g.setColour (alpha (colour, 0xb8));
             g.strokePath (line, roundStroke (style.lineWidth));
@@ -207,13 +232,17 @@ void SpectrumAndCurveDisplay::drawSpectrumPanel (juce::Graphics& g, juce::Rectan
             g.strokePath (line, roundStroke (style.lineWidth));
         }
     }
+}
 
+// With Split: a chip per order along the plot's top, its colour and name.
+void SpectrumAndCurveDisplay::drawOrderLegend (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
     g.setFont (makeFont (9.5f));
     for (size_t i = 0; i < harmonicLineStyles.size(); ++i)
     {
         const auto& style = harmonicLineStyles[i];
         const juce::Colour colour (style.colour);
-        const float xi = px + 4.0f + 39.0f * (float) i, yi = py + 2.0f, cy = yi + 7.5f;
+        const float xi = plot.getX() + 4.0f + 39.0f * (float) i, yi = plot.getY() + 2.0f, cy = yi + 7.5f;
         g.setColour (alpha (Palette::panelBg, 0xc7));
         g.fillRoundedRectangle (xi, yi, 36.0f, 15.0f, 3.0f);
         g.setColour (colour);

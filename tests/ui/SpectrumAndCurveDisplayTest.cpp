@@ -1,4 +1,4 @@
-#include "ui/AnalysisDisplay.h"
+#include "ui/SpectrumAndCurveDisplay.h"
 #include "ui/DisplayLayout.h"
 #include "ui/Palette.h"
 #include "ui/TubeLookAndFeel.h"
