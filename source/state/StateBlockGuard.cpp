@@ -67,33 +67,18 @@ bool startsWithIgnoringCase (std::string_view text, size_t at, std::string_view 
     return true;
 }
 
-// The end of an element's opening tag (its '>' outside quoted values) from
-// `at`, counting the attributes on the way; npos when the tag never ends.
-size_t endOfTag (std::string_view text, size_t at, int& attributes)
-{
-    char quote = 0;
-    for (; at < text.size(); ++at)
-    {
-        const auto c = text[at];
-        if (quote != 0)
-            quote = c == quote ? 0 : quote;
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '=')
-            ++attributes;
-        else if (c == '>')
-            return at;
-    }
-    return std::string_view::npos;
-}
-
 // One pass over the markup: declarations, processing instructions, and the
-// elements' nesting, number and attributes. Text the reader would refuse for
-// itself (an unterminated tag, say) is left for it to refuse.
+// elements' nesting, number and attributes. Every '<' counts, quotes or not:
+// JUCE's reader takes damaged text its own way, and the processor writes no
+// '<' or '>' inside a value, so markup hidden in a value counts as markup.
+// An element's attributes are the '=' from its '<' to the next '<' or '>'.
+// Text the reader would refuse for itself is left for it to refuse.
 std::string whyMarkupIsRefused (std::string_view text)
 {
     auto at = text.find_first_not_of (" \t\r\n");
-    if (at != std::string_view::npos && startsWith (text, at, "<?xml"))
+    if (at == std::string_view::npos)
+        return {};
+    if (startsWith (text, at, "<?xml"))
     {
         const auto end = text.find ("?>", at);
         if (end == std::string_view::npos)
@@ -102,48 +87,34 @@ std::string whyMarkupIsRefused (std::string_view text)
     }
 
     int depth = 0, elements = 0;
-    for (at = text.find ('<', at == std::string_view::npos ? text.size() : at); at != std::string_view::npos; at = text.find ('<', at))
+    for (at = text.find ('<', at); at != std::string_view::npos; at = text.find ('<', at + 1))
     {
         if (startsWith (text, at, "<?"))
             return "holds a processing instruction";
-        if (startsWith (text, at, "<!--"))
-        {
-            at = text.find ("-->", at);
-            if (at == std::string_view::npos)
-                break;
-            continue;
-        }
         if (startsWithIgnoringCase (text, at, "<!DOCTYPE") || startsWithIgnoringCase (text, at, "<!ENTITY"))
             return "holds a document type or entity declaration";
         if (startsWith (text, at, "<!"))
-        {
-            at = text.find ('>', at);
-            if (at == std::string_view::npos)
-                break;
             continue;
-        }
         if (startsWith (text, at, "</"))
         {
             depth = std::max (0, depth - 1);
-            ++at;
             continue;
         }
 
-        int attributes = 0;
-        const auto end = endOfTag (text, at + 1, attributes);
+        const auto end = text.find_first_of ("<>", at + 1);
+        const auto tag = text.substr (at, end == std::string_view::npos ? std::string_view::npos : end - at);
         if (++elements > stateLimits::maximumElements)
             return "holds more than " + std::to_string (stateLimits::maximumElements) + " elements";
-        if (attributes > stateLimits::maximumAttributesPerElement)
+        if (std::count (tag.begin(), tag.end(), '=') > stateLimits::maximumAttributesPerElement)
             return "has an element with more than " + std::to_string (stateLimits::maximumAttributesPerElement) + " attributes";
-        if (end == std::string_view::npos)
-            break;
-        if (text[end - 1] != '/' && ++depth > stateLimits::maximumDepth)
+
+        const auto selfClosing = end != std::string_view::npos && text[end] == '>' && text[end - 1] == '/';
+        if (! selfClosing && ++depth > stateLimits::maximumDepth)
             return "nests elements deeper than " + std::to_string (stateLimits::maximumDepth) + " levels";
-        at = end;
     }
     return {};
 }
-}
+} // namespace
 
 std::string whyStateTextIsRefused (const void* data, int sizeInBytes)
 {
