@@ -67,6 +67,34 @@ bool startsWithIgnoringCase (std::string_view text, size_t at, std::string_view 
     return true;
 }
 
+// Whether the '&' at `at` starts a reference JUCE's reader reads to its ';'
+// and no further: one of the five named ones, or a character's number (at
+// most U+10FFFF, not a surrogate, not zero). A damaged one makes the reader
+// step over the end of the text.
+bool isWholeReference (std::string_view text, size_t at)
+{
+    for (const auto* named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+        if (startsWithIgnoringCase (text, at, named))
+            return true;
+
+    if (! startsWith (text, at, "&#"))
+        return false;
+
+    const auto hex = at + 2 < text.size() && (text[at + 2] == 'x' || text[at + 2] == 'X');
+    auto digit = at + (hex ? 3 : 2);
+    long code = 0;
+    int digits = 0;
+    for (; digit < text.size() && text[digit] != ';'; ++digit, ++digits)
+    {
+        const auto c = (unsigned char) text[digit];
+        const auto value = std::isdigit (c) ? c - '0' : (hex && std::isxdigit (c) ? std::tolower (c) - 'a' + 10 : -1);
+        if (value < 0 || digits >= 7)
+            return false;
+        code = code * (hex ? 16 : 10) + value;
+    }
+    return digit < text.size() && digits > 0 && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+}
+
 // One pass over the markup: declarations, processing instructions, and the
 // elements' nesting, number and attributes. Every '<' counts, quotes or not:
 // JUCE's reader takes damaged text its own way, and the processor writes no
@@ -112,6 +140,9 @@ std::string whyMarkupIsRefused (std::string_view text)
         if (! selfClosing && ++depth > stateLimits::maximumDepth)
             return "nests elements deeper than " + std::to_string (stateLimits::maximumDepth) + " levels";
     }
+    for (auto amp = text.find ('&'); amp != std::string_view::npos; amp = text.find ('&', amp + 1))
+        if (! isWholeReference (text, amp))
+            return "holds a damaged character reference";
     return {};
 }
 } // namespace

@@ -32,7 +32,9 @@ inline constexpr int maximumAttributesPerElement = 256;
 // - a processing instruction ("<?...?>") after the XML declaration: inside an
 //   element and followed by text, it makes the reader loop for ever;
 // - a document type or entity declaration (the reader expands entities
-//   without bound: a hundred bytes can ask for gigabytes);
+//   without bound: a hundred bytes can ask for gigabytes), and any '&' that
+//   does not start a whole reference (on a damaged one the reader steps over
+//   the end of the text);
 // - elements nested deeper, more elements, or more attributes on one element
 //   than stateLimits allows.
 // The processor writes none of these.
