@@ -28,9 +28,7 @@ wait_for "xsettingsd publishing the scale" grep -q 'Took ownership of selection 
 # A window manager, so that the work area JUCE needs is on the root window.
 start_window_manager
 
-"$binary" >"$tmp/standalone.log" 2>&1 &
-app=$!
-pids+=("$app")
+start_standalone "$binary"
 
 # Not blank: the screen, once the window shows, holds a whole editor.
 bash "$here/check-editor-screenshot.sh" "$output" bash "$here/capture-when-shown.sh"

@@ -21,9 +21,7 @@ settings="$HOME/.config/Kelvarn Audio/Velloran"
 mkdir -p "$settings"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="editorSizePercent" val="200"/>\n</PROPERTIES>\n' >"$settings/Velloran.settings"
 
-"$binary" >"$tmp/standalone.log" 2>&1 &
-app=$!
-pids+=("$app")
+start_standalone "$binary"
 
 bash "$here/check-editor-screenshot.sh" "$output" bash "$here/capture-when-shown.sh"
 

@@ -33,9 +33,7 @@ cat >"$HOME/.config/Velloran.settings" <<'SETTINGS'
 </PROPERTIES>
 SETTINGS
 
-"$binary" >"$tmp/standalone.log" 2>&1 &
-app=$!
-pids+=("$app")
+start_standalone "$binary"
 
 connected() { jack_lsp -c 2>/dev/null | grep -A1 -x "Velloran:$1" | grep -qx "   system:$2"; }
 wait_for "the Standalone's JACK ports appearing, connected to the system's" connected out_1 playback_1

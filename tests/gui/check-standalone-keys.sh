@@ -19,9 +19,7 @@ start_display 1400x1000
 
 start_window_manager
 
-"$binary" >"$tmp/standalone.log" 2>&1 &
-app=$!
-pids+=("$app")
+start_standalone "$binary"
 find_window() { xdotool search --onlyvisible --pid "$app" --name '^Velloran$' 2>/dev/null | head -n1; }
 wait_for "the Standalone's window showing" bash -c "xdotool search --onlyvisible --pid $app --name '^Velloran\$' >/dev/null"
 window=$(find_window)

@@ -18,9 +18,7 @@ source "$here/desktop.sh"
 start_display 1400x1000
 start_window_manager
 
-"$binary" >"$tmp/standalone.log" 2>&1 &
-app=$!
-pids+=("$app")
+start_standalone "$binary"
 wait_for "the Standalone's window showing" bash -c "xdotool search --onlyvisible --pid $app --name '^Velloran\$' >/dev/null"
 window=$(xdotool search --onlyvisible --pid "$app" --name '^Velloran$' | head -n1)
 sleep 1.5 # the first frames, and the window manager's placement

@@ -70,3 +70,11 @@ start_window_manager() {
     done
     return 1
 }
+
+# Starts the Standalone at BINARY, what it says in "$tmp/standalone.log", and
+# keeps its process id in app; it is stopped with the rest at the end.
+start_standalone() {
+    "$1" >"$tmp/standalone.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+}

@@ -3,9 +3,9 @@
 #include "HostedParameters.h"
 #include "HostileStates.h"
 #include "Validation.h"
+#include "ValidationSignals.h"
 
 #include <chrono>
-#include <cmath>
 
 namespace velloran::hostcheck
 {
@@ -24,15 +24,6 @@ juce::MemoryBlock pluginBlockOf (const std::string& text)
     block.write (wrapped.data(), wrapped.size());
     block.writeByte (0);
     return block.getMemoryBlock();
-}
-
-bool isFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (channel, i)))
-                return false;
-    return true;
 }
 
 // One hostile block as the host's saved state: it returns within 2 s, and the
@@ -65,7 +56,7 @@ void checkHostileBlock (Format format, const InstanceFactory& load, const hostil
 
     const auto after = render (hosted, signal, blockSize);
     log.expect (took.count() < 2.0, label + ": returns within 2 s (" + juce::String (took.count(), 3) + " s)");
-    log.expect (isFinite (after) && readBack (parameters) == before, label + ": plays on with the values it had");
+    log.expect (allFinite (after) && readBack (parameters) == before, label + ": plays on with the values it had");
 }
 } // namespace
 
