@@ -9,8 +9,7 @@ namespace velloran::render
 
 // What an audio file's header says, read by this tool itself before JUCE's
 // reader sees the file: a header that cannot be true is refused with its real
-// figures, and JUCE's reader is never handed a chunk that runs past the end of
-// the file or asks for more memory than any such chunk needs.
+// figures, and the length is what the file really holds.
 struct AudioFileHeader
 {
     enum class Format
@@ -26,10 +25,17 @@ struct AudioFileHeader
     int bitsPerSample = 0;
     bool isFloat = false;
 
-    // The frames of audio the file really holds: for WAV and AIFF what fits
-    // between the start of the audio and the end of the file, for FLAC what
-    // decodes. Zero when there is no audio.
-    juce::int64 framesInFile = 0;
+    juce::int64 framesClaimed = 0; // the length the header gives
+    juce::int64 framesInFile = 0;  // the frames really there: for WAV and AIFF what the bytes hold, for FLAC what decodes
+
+    // WAV and AIFF: JUCE's reader is shown this header, made here of the file's
+    // own format chunk and a length of framesInFile, followed by the audio from
+    // audioStart in the file, and nothing else. None of the metadata chunks
+    // reach it (its parsers of several trust their lengths).
+    juce::MemoryBlock readerHeader;
+    juce::int64 audioStart = 0;
+
+    juce::int64 bytesPerFrame() const { return (juce::int64) numChannels * (bitsPerSample / 8); }
 };
 
 // Reads and checks the header of a WAV, AIFF or (where the build reads it) FLAC
@@ -37,8 +43,12 @@ struct AudioFileHeader
 // for anything else, and for a file that cannot be trusted: a channel count
 // other than one or two, a sample rate outside 8 to 768 kHz, a sample format
 // the format does not define or this tool does not read, two format or audio
-// chunks, a chunk that runs past the end of the file (but the audio, which a
-// cut file ends in) or a metadata chunk larger than any needs.
+// chunks, a chunk before the audio that runs past the end of the file, FLAC
+// frames that disagree with the stream info.
 AudioFileHeader checkAudioFileHeader (const juce::File& file, const std::string& shownAs);
+
+// The file as JUCE's WAV or AIFF reader is to see it: the header's
+// readerHeader, then the audio it holds.
+std::unique_ptr<juce::InputStream> openAudioOnly (const juce::File& file, const AudioFileHeader& header);
 
 } // namespace velloran::render

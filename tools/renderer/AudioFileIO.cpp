@@ -143,19 +143,21 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
     if (formatForExtension (file) == nullptr)
         throw RenderError ("unsupported input format '" + path + "' (" + formatNames + ")");
 
-    // JUCE's reader of the format the header check read, and no other.
+    // JUCE's reader of the format the header check read, and no other. A WAV
+    // or AIFF reader sees only the format and the audio the file holds.
     const auto header = checkAudioFileHeader (file, path);
-    auto fileStream = std::make_unique<juce::FileInputStream> (file);
-    if (! fileStream->openedOk())
-        throw RenderError ("cannot read '" + path + "': " + fileStream->getStatus().getErrorMessage().toStdString());
+    const auto flac = header.format == AudioFileHeader::Format::flac;
+    auto stream = flac ? std::make_unique<juce::FileInputStream> (file) : openAudioOnly (file, header);
+    if (stream == nullptr || (flac && ! static_cast<juce::FileInputStream&> (*stream).openedOk()))
+        throw RenderError ("cannot read '" + path + "': the file could not be opened");
 
-    reader.reset (formatFor (header.format).createReaderFor (fileStream.release(), true)); // owns or deletes the stream
+    reader.reset (formatFor (header.format).createReaderFor (stream.release(), true)); // owns or deletes the stream
     if (reader == nullptr)
         throw RenderError ("cannot read '" + path + "': not a readable " + formatNames + " file");
 
     // Never more than the file holds, whatever the header claims.
-    lengthInHeader = reader->lengthInSamples;
-    reader->lengthInSamples = std::clamp<juce::int64> (header.framesInFile, 0, lengthInHeader);
+    lengthInHeader = header.framesClaimed;
+    reader->lengthInSamples = std::clamp<juce::int64> (reader->lengthInSamples, 0, header.framesInFile);
 
     chunk.setSize ((int) reader->numChannels, chunkFrames);
 }

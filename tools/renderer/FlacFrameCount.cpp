@@ -13,11 +13,34 @@ struct Decoded
 {
     std::optional<FlacStreamInfo> info;
     juce::int64 frames = 0;
+    bool consistent = true;
 };
 
-extern "C" FLAC__StreamDecoderWriteStatus countFrames (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* client)
+// JUCE's reader takes every frame to have the stream info's channels and
+// sample size: it shifts each sample up by 32 bits less that size.
+bool matchesStreamInfo (const FLAC__Frame& frame, const FLAC__int32* const* samples, const FlacStreamInfo& info)
 {
-    static_cast<Decoded*> (client)->frames += frame->header.blocksize;
+    if ((int) frame.header.channels != info.numChannels || (int) frame.header.bits_per_sample != info.bitsPerSample)
+        return false;
+
+    const auto largest = (FLAC__int64) 1 << (info.bitsPerSample - 1);
+    for (unsigned channel = 0; channel < frame.header.channels; ++channel)
+        for (unsigned i = 0; i < frame.header.blocksize; ++i)
+            if (samples[channel][i] < -largest || samples[channel][i] >= largest)
+                return false;
+    return true;
+}
+
+extern "C" FLAC__StreamDecoderWriteStatus countFrames (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const* samples, void* client)
+{
+    auto& decoded = *static_cast<Decoded*> (client);
+    if (! decoded.info.has_value() || ! matchesStreamInfo (*frame, samples, *decoded.info))
+    {
+        decoded.consistent = false;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+
+    decoded.frames += frame->header.blocksize;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -26,7 +49,8 @@ extern "C" void keepStreamInfo (const FLAC__StreamDecoder*, const FLAC__StreamMe
     if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
     {
         const auto& info = metadata->data.stream_info;
-        static_cast<Decoded*> (client)->info = FlacStreamInfo { (int) info.channels, (double) info.sample_rate, (int) info.bits_per_sample };
+        static_cast<Decoded*> (client)->info =
+            FlacStreamInfo { (int) info.channels, (double) info.sample_rate, (int) info.bits_per_sample, (juce::int64) info.total_samples };
     }
 }
 
@@ -43,8 +67,8 @@ Decoded decode (const juce::File& file, bool audioToo)
 {
     Decoded decoded;
     const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder (FLAC__stream_decoder_new());
-    if (decoder == nullptr
-        || FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countFrames, keepStreamInfo, ignoreError, &decoded) !=
+    if (decoder == nullptr ||
+        FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countFrames, keepStreamInfo, ignoreError, &decoded) !=
             FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return decoded;
 
@@ -61,9 +85,12 @@ std::optional<FlacStreamInfo> readFlacStreamInfo (const juce::File& file)
     return decode (file, false).info;
 }
 
-juce::int64 countFlacFrames (const juce::File& file)
+std::optional<juce::int64> countFlacFrames (const juce::File& file)
 {
-    return decode (file, true).frames;
+    const auto decoded = decode (file, true);
+    if (! decoded.consistent)
+        return std::nullopt;
+    return decoded.frames;
 }
 
 } // namespace velloran::render
