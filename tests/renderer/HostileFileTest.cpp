@@ -153,4 +153,26 @@ TEST_F (HostileFileTest, LengthsBeyondTheFileRenderOnlyWhatItHolds)
     }
 }
 
+// JUCE's readers never see metadata chunks: not one past the audio that the WAV
+// reader would loop on for ever, nor one that the AIFF reader would read past.
+TEST_F (HostileFileTest, MetadataIsLeftUnread)
+{
+    const auto cate = chunk ("cate", Bytes (4, '\0') + "Ab", -1, true); // a tag cut after two letters
+    const std::pair<const char*, Bytes> files[] = {
+        { "adtl-after-audio.wav", wav (fmt() + someAudio + chunk ("LIST", "adtl", 256)) },
+        { "cate.aiff", aiff (cate) },
+    };
+
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE (name);
+        write (name, bytes);
+
+        const auto result = renderBounded (name);
+        EXPECT_EQ (result.exitCode, exitOk) << result.err;
+        EXPECT_EQ (result.err, "");
+        EXPECT_EQ (readAudioFile (path ("out.wav")).audio.getNumSamples(), 4);
+    }
+}
+
 } // namespace velloran::render
