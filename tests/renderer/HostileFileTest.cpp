@@ -52,10 +52,12 @@ Bytes wav (const Bytes& chunks)
 
 const Bytes someAudio = chunk ("data", Bytes (16, '\0'));
 
-Bytes aiff (const Bytes& extra, std::uint64_t bits = 16)
+const Bytes rate48k ("\x40\x0e\xbb\x80\0\0\0\0\0\0", 10);                     // 48000 as an 80-bit extended number
+const Bytes rateJustBelow8k ("\x40\x0b\xf9\xff\xff\xff\xff\xff\xff\xfa", 10); // 7999.99..., 8000 as a double
+
+Bytes aiff (const Bytes& extra, std::uint64_t bits = 16, const Bytes& rate = rate48k)
 {
-    const auto rate48k = Bytes ("\x40\x0e\xbb\x80\0\0\0\0\0\0", 10); // 48000 as an 80-bit extended number
-    const auto comm = chunk ("COMM", big (2, 2) + big (4, 4) + big (bits, 2) + rate48k, -1, true);
+    const auto comm = chunk ("COMM", big (2, 2) + big (4, 4) + big (bits, 2) + rate, -1, true);
     const auto ssnd = chunk ("SSND", Bytes (8 + 16, '\0'), -1, true);
     const auto body = "AIFF" + comm + extra + ssnd;
     return "FORM" + big (body.size(), 4) + body;
@@ -86,6 +88,7 @@ const HostileFile refused[] = {
     { "inst.aiff", aiff (chunk ("INST", Bytes (20, '\0'), 0x80000000, true)), "is damaged: its 'INST' chunk claims 2147483648 bytes" },
     { "1hz.wav", wav (fmt (2, 1) + someAudio), "has a sample rate of 1 Hz; only 8000 to 768000 Hz are supported" },
     { "2.1ghz.wav", wav (fmt (2, 2100000000) + someAudio), "has a sample rate of 2100000000 Hz; only 8000 to 768000 Hz are supported" },
+    { "7999hz.aiff", aiff ({}, 16, rateJustBelow8k), "has a sample rate of 7999 Hz; only 8000 to 768000 Hz are supported" },
     { "4bit.wav", wav (fmt (2, 48000, 4) + someAudio), "has 4-bit samples; WAV files are read with 8-, 16-, 24- or 32-bit samples or 32-bit float" },
     { "9bit.wav", wav (fmt (2, 48000, 9) + someAudio), "has 9-bit samples; WAV files are read with" },
     { "65bit.wav", wav (fmt (2, 48000, 65) + someAudio), "has 65-bit samples; WAV files are read with" },

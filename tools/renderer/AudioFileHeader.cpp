@@ -101,14 +101,14 @@ std::uint16_t big16 (const unsigned char* bytes)
 }
 
 // An AIFF sample rate: an 80-bit IEEE extended number, sign, 15-bit exponent and a
-// 64-bit mantissa with its integer bit.
-double extendedToDouble (const unsigned char* bytes)
+// 64-bit mantissa with its integer bit. Whole hertz, as JUCE's reader takes it.
+double extendedToWholeHertz (const unsigned char* bytes)
 {
     const auto exponent = big16 (bytes) & 0x7fff;
     const auto mantissa = ((std::uint64_t) big32 (bytes + 2) << 32) | big32 (bytes + 6);
     if (exponent == 0x7fff)
         return std::numeric_limits<double>::infinity();
-    const auto magnitude = std::ldexp ((double) mantissa, exponent - 16383 - 63);
+    const auto magnitude = (double) std::floor (std::ldexp ((long double) mantissa, exponent - 16383 - 63));
     return (bytes[0] & 0x80) != 0 ? -magnitude : magnitude;
 }
 
@@ -354,7 +354,7 @@ AudioFileHeader readAiffFormat (const juce::MemoryBlock& comm, bool isAifc, cons
     header.numChannels = big16 (data);
     header.framesClaimed = big32 (data + 2);
     header.bitsPerSample = big16 (data + 6);
-    header.sampleRate = extendedToDouble (data + 8);
+    header.sampleRate = extendedToWholeHertz (data + 8);
 
     if (isAifc && comm.getSize() >= 22)
     {
