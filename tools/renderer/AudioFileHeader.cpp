@@ -516,12 +516,16 @@ private:
 };
 }
 
-std::unique_ptr<juce::InputStream> openAudioOnly (const juce::File& file, const AudioFileHeader& header)
+std::unique_ptr<juce::InputStream> openForReader (const juce::File& file, const AudioFileHeader& header)
 {
+    if (header.format == AudioFileHeader::Format::flac)
+    {
+        auto stream = std::make_unique<juce::FileInputStream> (file);
+        return stream->openedOk() ? std::move (stream) : nullptr;
+    }
+
     auto stream = std::make_unique<AudioOnlyStream> (file, header.readerHeader, header.audioStart, header.framesInFile * header.bytesPerFrame());
-    if (! stream->openedOk())
-        return {};
-    return stream;
+    return stream->openedOk() ? std::move (stream) : nullptr;
 }
 
 AudioFileHeader checkAudioFileHeader (const juce::File& file, const std::string& shownAs)

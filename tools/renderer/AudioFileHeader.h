@@ -47,8 +47,9 @@ struct AudioFileHeader
 // frames that disagree with the stream info.
 AudioFileHeader checkAudioFileHeader (const juce::File& file, const std::string& shownAs);
 
-// The file as JUCE's WAV or AIFF reader is to see it: the header's
-// readerHeader, then the audio it holds.
-std::unique_ptr<juce::InputStream> openAudioOnly (const juce::File& file, const AudioFileHeader& header);
+// The file as JUCE's reader is to see it: for WAV and AIFF the header's
+// readerHeader, then the audio the file holds; for FLAC the file itself.
+// Nothing when it cannot be opened.
+std::unique_ptr<juce::InputStream> openForReader (const juce::File& file, const AudioFileHeader& header);
 
 } // namespace velloran::render

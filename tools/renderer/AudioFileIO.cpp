@@ -146,9 +146,8 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
     // JUCE's reader of the format the header check read, and no other. A WAV
     // or AIFF reader sees only the format and the audio the file holds.
     const auto header = checkAudioFileHeader (file, path);
-    const auto flac = header.format == AudioFileHeader::Format::flac;
-    auto stream = flac ? std::make_unique<juce::FileInputStream> (file) : openAudioOnly (file, header);
-    if (stream == nullptr || (flac && ! static_cast<juce::FileInputStream&> (*stream).openedOk()))
+    auto stream = openForReader (file, header);
+    if (stream == nullptr)
         throw RenderError ("cannot read '" + path + "': the file could not be opened");
 
     reader.reset (formatFor (header.format).createReaderFor (stream.release(), true)); // owns or deletes the stream
