@@ -9,6 +9,7 @@
 #include "AudioFileIO.h"
 #include "RenderError.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +35,12 @@ const char* extensionFor (const uint8_t* data, size_t size)
 
 // The most frames `size` bytes can hold: a FLAC frame of at most 65535 frames
 // takes at least 10 bytes (header, a constant subframe, checksum); a WAV or AIFF
-// frame at least one byte.
-juce::int64 mostFramesIn (size_t size, const char* extension)
+// frame its channels' samples.
+juce::int64 mostFramesIn (size_t size, const char* extension, const velloran::render::AudioFileReader& reader)
 {
-    return std::strcmp (extension, ".flac") == 0 ? (juce::int64) (size / 10 + 1) * 65535 : (juce::int64) size;
+    if (std::strcmp (extension, ".flac") == 0)
+        return (juce::int64) (size / 10 + 1) * 65535;
+    return (juce::int64) size / std::max (1, reader.getNumChannels() * reader.getBitsPerSample() / 8);
 }
 
 // A file of this process's own, removed after each input.
@@ -56,7 +59,7 @@ void readWhole (velloran::render::AudioFileReader& reader, size_t size, const ch
         fail ("a file opened with a channel count other than one or two");
     if (! (reader.getSampleRate() >= 8000.0 && reader.getSampleRate() <= 768000.0))
         fail ("a file opened with a sample rate outside 8 to 768 kHz");
-    if (reader.getLength() < 0 || reader.getLength() > reader.getLengthInHeader() || reader.getLength() > mostFramesIn (size, extension))
+    if (reader.getLength() < 0 || reader.getLength() > reader.getLengthInHeader() || reader.getLength() > mostFramesIn (size, extension, reader))
         fail ("a file reports more frames than its header claims or its bytes hold");
 
     juce::AudioBuffer<float> buffer (reader.getNumChannels(), 4096);
