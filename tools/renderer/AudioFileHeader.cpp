@@ -457,10 +457,9 @@ AudioFileHeader checkFlac (const juce::File& file, const std::string& shownAs)
     return header;
 }
 #endif
-}
 
-namespace
-{
+// The reader's header from memory, then the audio from the file; seeking
+// past the end stops at the end, as in a file.
 class AudioOnlyStream : public juce::InputStream
 {
 public:
