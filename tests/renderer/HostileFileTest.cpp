@@ -157,12 +157,14 @@ TEST_F (HostileFileTest, LengthsBeyondTheFileRenderOnlyWhatItHolds)
 }
 
 // JUCE's readers never see metadata chunks: not one past the audio that the WAV
-// reader would loop on for ever, nor one that the AIFF reader would read past.
+// reader would loop on for ever or allocate 2 GB for, nor one that the AIFF
+// reader would read past.
 TEST_F (HostileFileTest, MetadataIsLeftUnread)
 {
     const auto cate = chunk ("cate", Bytes (4, '\0') + "Ab", -1, true); // a tag cut after two letters
     const std::pair<const char*, Bytes> files[] = {
         { "adtl-after-audio.wav", wav (fmt() + someAudio + chunk ("LIST", "adtl", 256)) },
+        { "smpl-after-audio.wav", wav (fmt() + someAudio + chunk ("smpl", Bytes (8, '\0'), 0x80000000)) },
         { "cate.aiff", aiff (cate) },
     };
 
