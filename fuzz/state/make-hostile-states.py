@@ -30,6 +30,16 @@ def states():
         "653d22302e303630222076616c75653d22302e33"
     )
 
+    # Found by the fuzzer: a character reference cut by a NUL inside an attribute; JUCE's parser reads past the text.
+    yield "found-reference-cut-by-a-nul", bytes.fromhex(
+        "564332213e0200003c3f786d6c2076657273696f6e3d22322e302220656e636e673d225554462d38223f3e203c56656c"
+        "6c6f72616e53746174652073653a65637465645072657365743d2230223e3c504152414d206975653d22312e30222f3e"
+        "3c4152414d2069643d226d6978222076616c75653d30222e30222f504152414d2069643d22616e7469496d4761696e22"
+        "2076616c75653d22312e30222f3e3c504152414d2069643d22647269766522203d616c75653d22352e33383030303030"
+        "32353032342623783100fffffffffffffffffffffffff7f7f7f7f7f7f7f7f7f7ffff72616e5374617465ffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffff3e00"
+    )
 
 def main():
     folder = sys.argv[1]
