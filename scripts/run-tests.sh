@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, checks that every C++ file keeps the
 # project's format, builds everything and runs the whole test suite: the
-# engine tests under ASan + UBSan, the saved-state fuzzer (clang, libFuzzer),
-# then the Release build with every test: engine, processor, and the host
+# engine tests under ASan + UBSan, the saved-state and audio file fuzzers
+# (clang, libFuzzer), then the Release build with every test: engine, processor, and the host
 # check and validation suite that load the built VST3 and LV2; the processor
 # under concurrency under ThreadSanitizer; the Windows build, its checks and
 # its installer's under Wine; the packages; then the editor tests, the
@@ -25,7 +25,7 @@ cmake --build --preset sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" -L engine
 
-echo "== Saved-state fuzzer: the corpus, then ${fuzz_seconds} s of fuzzing"
+echo "== Saved-state and audio file fuzzers: their corpora, then ${fuzz_seconds} s of fuzzing each"
 cmake --preset fuzz -DVELLORAN_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build --preset fuzz --parallel "$jobs"
 ctest --test-dir build/fuzz --output-on-failure -L fuzz

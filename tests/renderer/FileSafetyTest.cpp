@@ -1,13 +1,16 @@
 // What the renderer does with files it may not use: a write-protected output is
-// refused and left as it was, for root as for an ordinary user; an input that is
-// a folder or that it may not read is named for what it is; an input shorter
-// than its header says is rendered as far as it goes, and said so.
+// refused and left as it was, for root as for an ordinary user, and so is an
+// output that is a symbolic link; an input that is a folder or that it may not
+// read is named for what it is, and a FIFO or a device is never opened (a FIFO
+// would wait for a writer for ever); an input shorter than its header says is
+// rendered as far as it goes, and said so.
 
 #include "RenderError.h"
 #include "RendererTestUtils.h"
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velloran::render
 {
@@ -72,6 +75,57 @@ TEST_F (FileSafetyTest, InputThatIsAFolderOrMayNotBeReadIsNamedForWhatItIs)
         EXPECT_EQ (result.exitCode, exitFailure);
         EXPECT_TRUE (endsWithOneLine (result.err, c.message)) << result.err;
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+}
+
+TEST_F (FileSafetyTest, OnlyRegularFilesAreReadAsInputStateOrPreset)
+{
+    ASSERT_EQ (::mkfifo (path ("fifo.wav").c_str(), 0644), 0);
+    const auto fifo = path ("fifo.wav");
+
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        { { fifo, path ("out.wav") }, "cannot read '" + fifo + "': it is a FIFO, not a regular file" },
+        { { path ("in.wav"), path ("out.wav"), "--state", fifo }, "cannot read state file '" + fifo + "': it is a FIFO, not a regular file" },
+        { { path ("in.wav"), path ("out.wav"), "--preset-file", fifo }, "cannot read preset '" + fifo + "': it is a FIFO, not a regular file" },
+        { { path ("in.wav"), path ("out.wav"), "--state", "/dev/zero" }, "cannot read state file '/dev/zero': it is a device, not a regular file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        std::string command = "timeout 5 " + shellQuoted (VELLORAN_RENDER_BINARY);
+        for (const auto& argument : c.arguments)
+            command += " " + shellQuoted (argument);
+
+        const auto result = runCommand (command, folder);
+        EXPECT_EQ (result.exitCode, exitFailure); // not 124: it did not wait
+        EXPECT_TRUE (endsWithOneLine (result.err, c.message)) << result.err;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+}
+
+TEST_F (FileSafetyTest, OutputThatIsASymbolicLinkIsRefusedAndKept)
+{
+    ASSERT_TRUE (folder.getChildFile ("target.wav").replaceWithText ("keep me"));
+    for (const std::string target : { "target.wav", "missing.wav" })
+    {
+        SCOPED_TRACE (target);
+        ASSERT_EQ (::symlink (path (target).c_str(), path ("link.wav").c_str()), 0);
+
+        const auto result = runBinary ({ path ("in.wav"), path ("link.wav") }, folder);
+        EXPECT_EQ (result.exitCode, exitFailure);
+        EXPECT_TRUE (endsWithOneLine (result.err,
+                                      "cannot write '" + path ("link.wav") + "': it is a symbolic link (to '" + path (target) + "'); give the path of a file"))
+            << result.err;
+        EXPECT_TRUE (folder.getChildFile ("link.wav").isSymbolicLink());
+        EXPECT_EQ (folder.getChildFile ("target.wav").loadFileAsString(), "keep me");
+        EXPECT_EQ (filesInFolder(), juce::StringArray ({ "in.wav", "link.wav", "target.wav" }));
+        ASSERT_EQ (::unlink (path ("link.wav").c_str()), 0);
     }
 }
 

@@ -1,6 +1,8 @@
 // Long files: rendered a block at a time, ten minutes of 48 kHz stereo (230 MB
 // as floats in memory) stay within a bound a few times what a short file
-// needs; and a render interrupted half-way leaves no file behind.
+// needs; a render interrupted half-way leaves no file behind, and one
+// terminated at any moment near its end leaves the whole output or none, and
+// never its temporary file.
 
 #include "RenderError.h"
 #include "RendererTestUtils.h"
@@ -23,6 +25,22 @@ constexpr double rate = 48000.0;
 class LongRenderTest : public RendererTest
 {
 protected:
+    pid_t startRender() const
+    {
+        const auto input = path ("long.wav"), output = path ("out.wav");
+        const char* arguments[] = { VELLORAN_RENDER_BINARY, input.c_str(), output.c_str(), nullptr };
+        pid_t child = 0;
+        EXPECT_EQ (posix_spawn (&child, VELLORAN_RENDER_BINARY, nullptr, nullptr, const_cast<char* const*> (arguments), environ), 0);
+        return child;
+    }
+
+    static int waitFor (pid_t child)
+    {
+        int status = 0;
+        EXPECT_EQ (waitpid (child, &status, 0), child);
+        return status;
+    }
+
     void writeLongInput (int seconds) const
     {
         const auto block = makeTestAudio (2, (int) rate, rate);
@@ -53,10 +71,7 @@ TEST_F (LongRenderTest, InterruptedRenderLeavesNoFile)
     writeLongInput (300);
     const auto before = filesInFolder();
 
-    const auto input = path ("long.wav"), output = path ("out.wav");
-    const char* arguments[] = { VELLORAN_RENDER_BINARY, input.c_str(), output.c_str(), nullptr };
-    pid_t child = 0;
-    ASSERT_EQ (posix_spawn (&child, VELLORAN_RENDER_BINARY, nullptr, nullptr, const_cast<char* const*> (arguments), environ), 0);
+    const auto child = startRender();
 
     // The temporary output appears before the first block is rendered.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
@@ -65,10 +80,39 @@ TEST_F (LongRenderTest, InterruptedRenderLeavesNoFile)
     EXPECT_GT (filesInFolder().size(), before.size());
 
     kill (child, SIGINT);
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
+    const auto status = waitFor (child);
     EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGINT) << status;
     EXPECT_EQ (filesInFolder(), before);
+}
+
+TEST_F (LongRenderTest, TerminatedNearItsEndLeavesTheWholeOutputOrNone)
+{
+    using Clock = std::chrono::steady_clock;
+    writeLongInput (20);
+    const auto start = Clock::now();
+    ASSERT_EQ (waitFor (startRender()), 0);
+    const auto renderTime = Clock::now() - start;
+    ASSERT_TRUE (folder.getChildFile ("out.wav").deleteFile());
+
+    // From 60% of the render's time to 120%: the last blocks, the header, the move into place.
+    constexpr int tries = 30;
+    for (int i = 0; i < tries; ++i)
+    {
+        const auto child = startRender();
+        std::this_thread::sleep_for (renderTime * (60 + 60 * i / tries) / 100);
+        kill (child, SIGTERM);
+        waitFor (child);
+
+        // A signal after the move finds the output whole; one before takes the temporary away.
+        const auto files = filesInFolder();
+        EXPECT_TRUE (files == juce::StringArray ({ "long.wav" }) || files == juce::StringArray ({ "long.wav", "out.wav" }))
+            << "try " << i << ": " << files.joinIntoString (", ");
+        if (files.contains ("out.wav"))
+        {
+            EXPECT_EQ (AudioFileReader (path ("out.wav")).getLength(), (juce::int64) (20 * rate)) << "try " << i;
+        }
+        folder.getChildFile ("out.wav").deleteFile();
+    }
 }
 
 } // namespace velloran::render

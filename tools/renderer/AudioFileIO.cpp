@@ -1,5 +1,7 @@
 #include "AudioFileIO.h"
 
+#include "AudioFileHeader.h"
+#include "FileKind.h"
 #include "InterruptCleanup.h"
 #include "RenderError.h"
 
@@ -16,37 +18,6 @@
 
 namespace velloran::render
 {
-
-// Counts the bytes a reader asked for and did not get. WAV and AIFF readers
-// fill what is missing with silence; this is how the renderer can tell.
-class CountingInputStream : public juce::InputStream
-{
-public:
-    explicit CountingInputStream (std::unique_ptr<juce::InputStream> sourceToUse)
-        : source (std::move (sourceToUse))
-    {
-    }
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
-
-    int read (void* destination, int numBytes) override
-    {
-        const auto got = source->read (destination, numBytes);
-        missing += numBytes - std::max (0, got);
-        return got;
-    }
-
-    // Opening a file reads up to its end; only what comes after counts.
-    void startCounting() { missing = 0; }
-    juce::int64 bytesMissing() const { return missing; }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-    juce::int64 missing = 0;
-};
 
 namespace
 {
@@ -67,6 +38,12 @@ juce::AudioFormatManager& formats()
 }
 
 const std::string formatNames = buildHasFlac ? "WAV, AIFF or FLAC" : "WAV or AIFF";
+
+juce::AudioFormat& formatFor (AudioFileHeader::Format format)
+{
+    const char* extensions[] = { ".wav", ".aiff", ".flac" };
+    return *formats().findFormatForFileExtension (extensions[(int) format]);
+}
 
 // Only the formats this tool promises, whatever else JUCE could read.
 juce::AudioFormat* formatForExtension (const juce::File& file)
@@ -157,8 +134,8 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
 {
     const auto file = fileFor (path);
 
-    if (file.isDirectory())
-        throw RenderError ("cannot read '" + path + "': it is a folder");
+    if (const auto why = whyNotARegularFile (file); ! why.empty())
+        throw RenderError ("cannot read '" + path + "': " + why);
 
     if (! file.existsAsFile())
         throw RenderError ("input file '" + path + "' does not exist");
@@ -166,35 +143,20 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
     if (formatForExtension (file) == nullptr)
         throw RenderError ("unsupported input format '" + path + "' (" + formatNames + ")");
 
-    auto fileStream = std::make_unique<juce::FileInputStream> (file);
-    if (! fileStream->openedOk())
-        throw RenderError ("cannot read '" + path + "': " + fileStream->getStatus().getErrorMessage().toStdString());
+    // JUCE's reader of the format the header check read, and no other. A WAV
+    // or AIFF reader sees only the format and the audio the file holds.
+    const auto header = checkAudioFileHeader (file, path);
+    auto stream = openForReader (file, header);
+    if (stream == nullptr)
+        throw RenderError ("cannot read '" + path + "': the file could not be opened");
 
-    auto counting = std::make_unique<CountingInputStream> (std::move (fileStream));
-    auto* countingStream = counting.get();
-    reader.reset (formats().createReaderFor (std::move (counting)));
-
+    reader.reset (formatFor (header.format).createReaderFor (stream.release(), true)); // owns or deletes the stream
     if (reader == nullptr)
         throw RenderError ("cannot read '" + path + "': not a readable " + formatNames + " file");
 
-    if (reader->numChannels != 1 && reader->numChannels != 2)
-        throw RenderError ("'" + path + "' has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
-
-    if (reader->sampleRate <= 0.0)
-        throw RenderError ("'" + path + "' has no valid sample rate");
-
-    // A WAV or AIFF file's end shows as bytes missing. A FLAC decoder reads past
-    // the audio's end as a matter of course and pads with silence whatever
-    // length the header claims: that length stays bounded.
-    if (reader->getFormatName().startsWith ("WAV") || reader->getFormatName().startsWith ("AIFF"))
-    {
-        stream = countingStream;
-        stream->startCounting();
-    }
-    else if (reader->lengthInSamples > maximumUncheckedLength)
-    {
-        throw RenderError ("'" + path + "' is too long");
-    }
+    // Never more than the file holds, whatever the header claims.
+    lengthInHeader = header.framesClaimed;
+    reader->lengthInSamples = std::clamp<juce::int64> (reader->lengthInSamples, 0, header.framesInFile);
 
     chunk.setSize ((int) reader->numChannels, chunkFrames);
 }
@@ -202,23 +164,14 @@ AudioFileReader::AudioFileReader (const std::string& pathToRead)
 int AudioFileReader::readChunk()
 {
     const auto wanted = (int) std::min<juce::int64> (chunkFrames, reader->lengthInSamples - chunkEnd);
-    if (wanted <= 0 || endedEarly())
+    if (wanted <= 0)
         return 0;
 
     if (! reader->read (&chunk, 0, wanted, chunkEnd, true, true))
         throw RenderError ("cannot read the audio of '" + path + "'");
 
-    auto held = wanted;
-    if (stream != nullptr && stream->bytesMissing() > 0)
-    {
-        const auto bytesPerFrame = (juce::int64) reader->numChannels * reader->bitsPerSample / 8;
-        const auto framesMissing = (stream->bytesMissing() + bytesPerFrame - 1) / std::max<juce::int64> (1, bytesPerFrame);
-        held = (int) std::max<juce::int64> (0, wanted - framesMissing);
-        framesInFile = chunkEnd + held;
-    }
-
-    chunkEnd += held;
-    return held;
+    chunkEnd += wanted;
+    return wanted;
 }
 
 int AudioFileReader::read (juce::AudioBuffer<float>& into, int count)
@@ -254,6 +207,11 @@ AudioFileWriter::AudioFileWriter (const std::string& pathToWrite, int numChannel
 {
     checkOutputFormat (path, bits);
 
+    // Replacing a link would cut it; writing through it would change a file the user did not name.
+    if (target.isSymbolicLink())
+        throw RenderError ("cannot write '" + path + "': it is a symbolic link (to '" + target.getLinkedTarget().getFullPathName().toStdString() +
+                           "'); give the path of a file");
+
     if (! target.getParentDirectory().isDirectory())
         throw RenderError ("cannot write '" + path + "': the folder does not exist");
 
@@ -281,7 +239,8 @@ AudioFileWriter::AudioFileWriter (const std::string& pathToWrite, int numChannel
 AudioFileWriter::~AudioFileWriter()
 {
     writer.reset(); // closes the temporary file before it is deleted
-    keepOnInterrupt();
+    temporary.reset();
+    keepOnInterrupt(); // only now: until the temporary is gone, an interrupt must remove it
 }
 
 void AudioFileWriter::write (const juce::AudioBuffer<float>& audio, int start, int count)
@@ -310,9 +269,11 @@ void AudioFileWriter::finish()
     if (bits == OutputBits::float32 && dynamic_cast<juce::WavAudioFormat*> (formatForExtension (target)) != nullptr)
         completeFloatWavHeader (temporary->getFile(), framesWritten);
 
-    keepOnInterrupt(); // from here on the file is the finished output
+    // An interrupt while the file is moved removes what is left under the
+    // temporary name: the move is atomic, so that is the whole file or nothing.
     if (! temporary->overwriteTargetFileWithTemporary())
         throw RenderError ("cannot write '" + path + "': the finished file could not be moved into place");
+    keepOnInterrupt();
 }
 
 AudioFileData readAudioFile (const std::string& path)
@@ -323,10 +284,10 @@ AudioFileData readAudioFile (const std::string& path)
     data.bitsPerSample = reader.getBitsPerSample();
     data.isFloat = reader.isFloat();
 
-    if (reader.getLengthInHeader() > maximumUncheckedLength)
+    if (reader.getLength() > maximumUncheckedLength)
         throw RenderError ("'" + path + "' is too long to hold in memory");
 
-    data.audio.setSize (reader.getNumChannels(), (int) reader.getLengthInHeader());
+    data.audio.setSize (reader.getNumChannels(), (int) reader.getLength());
     data.audio.setSize (reader.getNumChannels(), reader.read (data.audio, data.audio.getNumSamples()), true);
     return data;
 }

@@ -10,10 +10,9 @@
 namespace velloran::render
 {
 
-class CountingInputStream;
-
 // Reads a WAV, AIFF or (where the build has it) FLAC file, mono or stereo, a
-// piece at a time, so that memory stays the same for any length.
+// piece at a time, so that memory stays the same for any length. Only a
+// regular file whose header passes checkAudioFileHeader() reaches JUCE's reader.
 class AudioFileReader
 {
 public:
@@ -24,28 +23,31 @@ public:
     double getSampleRate() const { return reader->sampleRate; }
     int getBitsPerSample() const { return (int) reader->bitsPerSample; }
     bool isFloat() const { return reader->usesFloatingPointData; }
-    juce::int64 getLengthInHeader() const { return reader->lengthInSamples; }
+    juce::int64 getLengthInHeader() const { return lengthInHeader; }
+
+    // The frames read() hands out: the header's length, or fewer when the file
+    // holds less audio than that.
+    juce::int64 getLength() const { return reader->lengthInSamples; }
 
     // Reads the next `count` frames into the start of `into` (which has room
     // for them) and returns how many the file held: fewer only at its end.
     // Throws a RenderError.
     int read (juce::AudioBuffer<float>& into, int count);
 
-    // True once a read found less audio than the header promises.
-    bool endedEarly() const { return framesInFile >= 0; }
+    // True when the file holds less audio than its header promises.
+    bool endedEarly() const { return getLength() < lengthInHeader; }
     juce::int64 getFramesRead() const { return position; }
 
 private:
     int readChunk();
 
     std::string path;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    CountingInputStream* stream = nullptr; // owned by the reader; null where short reads are normal (FLAC)
+    std::unique_ptr<juce::AudioFormatReader> reader; // its length cut to what the file holds
+    juce::int64 lengthInHeader = 0;
     juce::AudioBuffer<float> chunk;
     int chunkStart = 0, chunkLength = 0;
-    juce::int64 position = 0;      // frames handed out
-    juce::int64 chunkEnd = 0;      // frames read from the file
-    juce::int64 framesInFile = -1; // once known to be fewer than the header says
+    juce::int64 position = 0; // frames handed out
+    juce::int64 chunkEnd = 0; // frames read from the file
 };
 
 // The loudest sample written and how many went past full scale (which a
@@ -62,8 +64,8 @@ struct OutputLevel
 class AudioFileWriter
 {
 public:
-    // Checks the path (format, folder, write protection) and opens the
-    // temporary file. Throws a RenderError.
+    // Checks the path (format, folder, symbolic link, write protection) and
+    // opens the temporary file. Throws a RenderError.
     AudioFileWriter (const std::string& path, int numChannels, double sampleRate, OutputBits bits);
     ~AudioFileWriter();
 

@@ -174,8 +174,9 @@ Options:
   --help                 show this text
 
 Files are read and written a block at a time. An input holding less audio
-than its header says is rendered as far as it goes, with a warning. A
-write-protected OUTPUT is refused.
+than its header says is rendered as far as it goes, with a warning. Only
+regular files are read; a header that cannot be true is refused with its
+figures. A write-protected OUTPUT, or one that is a symbolic link, is refused.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a
 bad command line.

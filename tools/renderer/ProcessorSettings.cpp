@@ -1,5 +1,6 @@
 #include "ProcessorSettings.h"
 
+#include "FileKind.h"
 #include "ProgramLookup.h"
 #include "RenderError.h"
 #include "parameters/ParameterText.h"
@@ -24,10 +25,19 @@ std::string parameterIds (VelloranAudioProcessor& processor)
     return list;
 }
 
+// A FIFO or a device would block or never end; only regular files are read.
+void requireRegularFile (const juce::File& file, const std::string& what)
+{
+    if (const auto why = whyNotARegularFile (file); ! why.empty())
+        throw RenderError ("cannot read " + what + ": " + why);
+}
+
 void loadState (VelloranAudioProcessor& processor, const std::string& path)
 {
     const auto file = fileFromCommandLine (path);
     juce::MemoryBlock block;
+
+    requireRegularFile (file, "state file '" + path + "'");
 
     if (! file.existsAsFile() || ! file.loadFileAsData (block))
         throw RenderError ("cannot read state file '" + path + "'");
@@ -42,6 +52,7 @@ void loadState (VelloranAudioProcessor& processor, const std::string& path)
 
 void loadPresetFile (VelloranAudioProcessor& processor, const juce::File& file, const std::string& shownAs)
 {
+    requireRegularFile (file, "preset '" + shownAs + "'");
     const auto problem = processor.loadPresetFile (file);
     if (problem.isNotEmpty())
         throw RenderError ("preset '" + shownAs + "' cannot be used: " + problem.toStdString());

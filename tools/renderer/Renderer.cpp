@@ -129,7 +129,7 @@ void renderFile (const RenderOptions& options, std::ostream& err)
     renderStream (
         processor, input.getNumChannels(), [&] (juce::AudioBuffer<float>& into, int count) { return input.read (into, count); },
         [&] (const juce::AudioBuffer<float>& from, int start, int count) { output.write (from, start, count); }, options.blockSize, options.compensateLatency,
-        input.getLengthInHeader(), makeProgressBar ((double) input.getLengthInHeader() / input.getSampleRate()));
+        input.getLength(), makeProgressBar ((double) input.getLength() / input.getSampleRate()));
 
     output.finish();
 
