@@ -52,8 +52,10 @@ const BadCommandLine badCommandLines[] = {
     { { "@in.wav", "@out.wav", "--preset", "7" }, exitUsage, "no program with index 7" },
     { { "@in.wav", "@out.wav", "--state", "@missing.state" }, exitFailure, "cannot read state file" },
     { { "@in.wav", "@out.wav", "--state", "@text.wav" }, exitFailure, "is not a Velloran saved state" },
-    { { "@in.wav", "@out.wav", "--state", "@looping.state" }, exitFailure, "is not a Velloran saved state" },
-    { { "@in.wav", "@out.wav", "--state", "@overlong.state" }, exitFailure, "is not a Velloran saved state" },
+    { { "@in.wav", "@out.wav", "--state", "@looping.state" }, exitFailure, "is not a Velloran saved state: it holds a processing instruction" },
+    { { "@in.wav", "@out.wav", "--state", "@overlong.state" }, exitFailure, "is not a Velloran saved state: it is not valid text" },
+    { { "@in.wav", "@out.wav", "--state", "@entities.state" }, exitFailure, "is not a Velloran saved state: it holds a document type" },
+    { { "@in.wav", "@out.wav", "--state", "@huge.state" }, exitFailure, "is not a Velloran saved state: it is larger than 1 MB" },
     { { "@in.wav", "@out.wav", "--preset-file", "@text.wav" }, exitFailure, "cannot be used: The file is not valid XML" },
     { { "@in.wav", "@out.wav", "--preset-file", "@missing.xml" }, exitFailure, "cannot be used: The file does not exist" },
     { { "@in.wav", "@out.wav", "--preset-file", "@presets/other.xml" }, exitFailure, "cannot be used: The file holds another product's settings" },
@@ -90,6 +92,9 @@ protected:
         // the first and reads the second's overlong form as other text.
         writeStateBlock ("looping.state", "<VelloranState selectedPreset=\"1\"><?pi?>text<PARAM id=\"drive\" value=\"0.5\"/></VelloranState>");
         writeStateBlock ("overlong.state", "<VelloranState selectedPreset=\"1\"><PARAM id=\"drive\" value=\"0.5\xc0\xae\"/></VelloranState>");
+        // And those it refuses for their size or their entities, before reading them whole.
+        writeStateBlock ("entities.state", "<!DOCTYPE v [<!ENTITY a \"aaaaaaaaaa\">]><VelloranState x=\"&a;\"/>");
+        writeStateBlock ("huge.state", "<VelloranState x=\"" + std::string (2 * 1024 * 1024, 'v') + "\"/>");
     }
 
     void writeStateBlock (const char* name, const std::string& root) const

@@ -4,6 +4,7 @@
 #include "ProgramLookup.h"
 #include "RenderError.h"
 #include "parameters/ParameterText.h"
+#include "state/StateBlockGuard.h"
 #include "settings/UserPresetStore.h"
 
 namespace velloran::render
@@ -39,11 +40,19 @@ void loadState (VelloranAudioProcessor& processor, const std::string& path)
 
     requireRegularFile (file, "state file '" + path + "'");
 
+    // Not read at all when larger than any state the plug-in takes: the
+    // magic and length, the text, its zero.
+    if (file.getSize() > (juce::int64) (stateLimits::maximumBytes + 9))
+        throw RenderError ("'" + path + "' is not a Velloran saved state: it is larger than " + std::to_string (stateLimits::maximumBytes / (1024 * 1024)) +
+                           " MB");
+
     if (! file.existsAsFile() || ! file.loadFileAsData (block))
         throw RenderError ("cannot read state file '" + path + "'");
 
     // The processor ignores a block it does not recognise (and never parses
-    // one that is unsafe to parse); the user should hear about it.
+    // one that is unsafe to parse); the user should hear about it, and why.
+    if (const auto why = whyStateTextIsRefused (block.getData(), (int) block.getSize()); ! why.empty())
+        throw RenderError ("'" + path + "' is not a Velloran saved state: it " + why);
     if (! VelloranAudioProcessor::isRecognisedState (block.getData(), (int) block.getSize()))
         throw RenderError ("'" + path + "' is not a Velloran saved state");
 
