@@ -50,7 +50,7 @@ set(VELLORAN_EDITOR_SOURCES
     ui/PixelLayers.cpp
     ui/ModifiedMark.cpp
     ui/PresetMenu.cpp
-    ui/SpectrumAndCurveDisplay.cpp
+    ui/FrequencyAndCurveDisplay.cpp
     ui/TubeLookAndFeel.cpp
     ui/TubeVisualComponent.cpp
     ui/ValueReadout.cpp)

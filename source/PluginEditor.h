@@ -11,7 +11,7 @@
 #include "ui/PeakHold.h"
 #include "PluginProcessor.h"
 #include "ui/PresetMenu.h"
-#include "ui/SpectrumAndCurveDisplay.h"
+#include "ui/FrequencyAndCurveDisplay.h"
 #include "ui/TubeLookAndFeel.h"
 #include "ui/TubeVisualComponent.h"
 

@@ -3,7 +3,7 @@
 // work plus painting what it marked dirty into a real X window). The editor
 // ticks about 30 times a second. Run it on a display (xvfb-run).
 
-#include "ui/SpectrumAndCurveDisplay.h"
+#include "ui/FrequencyAndCurveDisplay.h"
 #include "ui/ChassisLayers.h"
 #include "DisplayPreparation.h"
 #include "PluginEditor.h"

@@ -2,7 +2,7 @@
 // the default voicing, feeds the display; the fundamental's line falls, the
 // harmonics' lines stay. Renders of both to look at.
 
-#include "ui/SpectrumAndCurveDisplay.h"
+#include "ui/FrequencyAndCurveDisplay.h"
 #include "ui/TubeLookAndFeel.h"
 #include "UiTestSupport.h"
 

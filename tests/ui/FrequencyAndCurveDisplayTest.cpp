@@ -1,4 +1,4 @@
-#include "ui/SpectrumAndCurveDisplay.h"
+#include "ui/FrequencyAndCurveDisplay.h"
 #include "ui/DisplayLayout.h"
 #include "ui/Palette.h"
 #include "ui/TubeLookAndFeel.h"
