@@ -38,7 +38,7 @@ struct PatchSet
 // A small LV2 host: loads one plug-in with lilv, connects every port, and runs
 // it a block at a time with patch messages on its control ports, as a DAW
 // does. Its world holds the plug-in's bundle and the system's LV2 folder (for
-// the specifications). Kept free of lilv's and LV2's headers, so that code
+// LV2's own vocabulary bundles). Kept free of lilv's and LV2's headers, so that code
 // built with JUCE's own copies of them can use it.
 class Lv2TestHost
 {
